@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+namespace formrun {
+
+// The runtime form's components by name: exactly what the form's component search finds
+// (design-time components, menu entries, item controls), searched without regard to
+// letter case, and kept in creation order.
+class ComponentIndex {
+public:
+    struct Entry {
+        QString Name;
+        QString ClassName; // the control library's class name: "TButton", "TMenuItem"
+        QPointer<QObject> Object;
+    };
+
+    // Gives OBJECT the component name NAME (its objectName too) and records it. Refused,
+    // as the control library refused it, when NAME is not a valid component name or another
+    // component already has it: then OBJECT stays unnamed and false is returned. An empty
+    // name is accepted and leaves the object unnamed and unlisted.
+    bool Add(QObject *object, const QString &name, const QString &className);
+
+    // The component named NAME, letter case ignored; null for an empty or unknown name.
+    QObject *Find(const QString &name) const;
+    bool IsTaken(const QString &name) const { return Find(name) != nullptr; }
+
+    const std::vector<Entry> &InCreationOrder() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+    QHash<QString, size_t> byFoldedName_;
+};
+
+} // namespace formrun

@@ -1,0 +1,68 @@
+#include "app/EngineOptions.h"
+
+#include <QCommandLineParser>
+
+namespace formrun {
+
+ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &ownExecutable) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs the application packed at the end of FILE, or at the end of formrun itself when no FILE is given."));
+    const QCommandLineOption codepage(QStringLiteral("codepage"),
+                                      QStringLiteral("8-bit code page of the project text and text files (default windows-1252)."),
+                                      QStringLiteral("NAME"));
+    const QCommandLineOption diagnose(QStringLiteral("diagnose"),
+                                      QStringLiteral("Tell on stderr where loading stopped and each failure the engine swallows."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Once the form is up and idle, write its client area as PNG, then close it."),
+                                        QStringLiteral("PNG"));
+    const QCommandLineOption inspect(QStringLiteral("inspect"),
+                                     QStringLiteral("Once the form is up and idle, write its live state as JSON, then close it."),
+                                     QStringLiteral("JSON"));
+    const QCommandLineOption settle(QStringLiteral("settle"),
+                                    QStringLiteral("Wait MS milliseconds more before the screenshot or the inspection."),
+                                    QStringLiteral("MS"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    parser.addOptions({codepage, diagnose, screenshot, inspect, settle, help, version});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A file with a package at its end."), QStringLiteral("[FILE]"));
+
+    ParsedCommandLine result;
+    if (!parser.parse(arguments)) {
+        result.Error = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.Output = parser.helpText();
+        result.Output.replace(QStringLiteral("Usage: ") + (arguments.isEmpty() ? QString() : arguments.first()),
+                              QStringLiteral("Usage: formrun"));
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.Output = QStringLiteral("formrun " FORMRUN_VERSION "\n");
+        return result;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        result.Error = QStringLiteral("one FILE at most, not %1").arg(files.size());
+        return result;
+    }
+    EngineOptions options;
+    options.PackageFile = files.isEmpty() ? ownExecutable : files.first();
+    options.CodePage = parser.value(codepage);
+    options.Diagnose = parser.isSet(diagnose);
+    options.Screenshot = parser.value(screenshot);
+    options.Inspect = parser.value(inspect);
+    if (parser.isSet(settle)) {
+        bool ok = false;
+        options.SettleMs = parser.value(settle).toInt(&ok);
+        if (!ok || options.SettleMs < 0) {
+            result.Error = QStringLiteral("--settle takes a number of milliseconds, not \"%1\"").arg(parser.value(settle));
+            return result;
+        }
+    }
+    result.Options = options;
+    return result;
+}
+
+} // namespace formrun

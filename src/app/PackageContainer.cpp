@@ -1,0 +1,184 @@
+#include "app/PackageContainer.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace formrun {
+
+namespace {
+
+int32_t ReadInt32(const char *p) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return static_cast<int32_t>(v);
+}
+
+void AppendInt32(QByteArray &out, int32_t value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+    out.append(bytes, 4);
+}
+
+} // namespace
+
+std::optional<PackageLayout> LocatePackage(int64_t size, std::string_view tail) {
+    if (size < 8 || tail.size() != 8)
+        return std::nullopt;
+    const int64_t b = ReadInt32(tail.data());
+    const int64_t l = ReadInt32(tail.data() + 4);
+    if (b < 0 || l < b + 4 || l + 4 > size)
+        return std::nullopt;
+    PackageLayout layout;
+    layout.FileSize = size;
+    layout.PackageStart = size - l - 4;
+    layout.FileSectionSize = b;
+    layout.TextSize = l - b - 4;
+    return layout;
+}
+
+std::optional<Package> Package::Read(const QString &path, QString *error) {
+    auto fail = [&](const QString &why) -> std::optional<Package> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(path + QStringLiteral(": ") + file.errorString());
+    const int64_t size = file.size();
+    if (size < 8 || !file.seek(size - 8))
+        return fail(path + QStringLiteral(": too small to hold a package"));
+    const QByteArray tail = file.read(8);
+    const auto layout = LocatePackage(size, std::string_view(tail.constData(), static_cast<size_t>(tail.size())));
+    if (!layout)
+        return fail(path + QStringLiteral(": no package at the end of the file"));
+    if (!file.seek(layout->PackageStart))
+        return fail(path + QStringLiteral(": ") + file.errorString());
+    Package package;
+    package.bytes_ = file.read(size - layout->PackageStart);
+    if (package.bytes_.size() != size - layout->PackageStart)
+        return fail(path + QStringLiteral(": the package could not be read whole"));
+    package.layout_ = *layout;
+    package.layout_.FileSize = size;
+    return package;
+}
+
+std::optional<Package> Package::FromBytes(QByteArray bytes, QString *error) {
+    const int64_t size = bytes.size();
+    const auto layout = size >= 8 ? LocatePackage(size, std::string_view(bytes.constData() + size - 8, 8))
+                                  : std::nullopt;
+    if (!layout) {
+        if (error)
+            *error = QStringLiteral("no package in these bytes");
+        return std::nullopt;
+    }
+    Package package;
+    package.bytes_ = bytes.mid(layout->PackageStart);
+    package.layout_ = *layout;
+    package.layout_.FileSize = package.bytes_.size();
+    package.layout_.PackageStart = 0;
+    return package;
+}
+
+QString Package::WritePackageCopy(const QString &folder) const {
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + QStringLiteral("pmf.tavo");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes_) != bytes_.size() || !file.commit())
+        return QString();
+    return path;
+}
+
+FileEntry FileSectionReader::Next() {
+    if (truncated_ || section_.size() - pos_ < 4) {
+        if (pos_ < section_.size())
+            truncated_ = true;
+        return {};
+    }
+    const int32_t size = ReadInt32(section_.data() + pos_);
+    pos_ += 4;
+    if (size == -1)
+        return {};
+    FileEntry entry;
+    entry.Present = true;
+    if (size < 0)
+        return entry; // a negative size other than -1 writes an empty file and reads nothing
+    const size_t left = section_.size() - pos_;
+    if (static_cast<size_t>(size) > left) {
+        entry.Data = section_.substr(pos_, left);
+        pos_ = section_.size();
+        truncated_ = true;
+        return entry;
+    }
+    entry.Data = section_.substr(pos_, static_cast<size_t>(size));
+    pos_ += static_cast<size_t>(size);
+    return entry;
+}
+
+QString SafeFileNamePart(const QString &builderPath) {
+    QString name = builderPath;
+    const qsizetype cut = std::max({name.lastIndexOf(u'\\'), name.lastIndexOf(u':'), name.lastIndexOf(u'/')});
+    name = name.mid(cut + 1);
+    name.remove(QChar(0));
+    return name;
+}
+
+QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data) {
+    if (folder.isEmpty())
+        return QString();
+    const QString safeSuffix = SafeFileNamePart(suffix);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = folder + QString::number(QRandomGenerator::global()->bounded(100000000)) + safeSuffix;
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return QString();
+        }
+        size_t written = 0;
+        while (written < data.size()) {
+            const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                break;
+            }
+            written += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        return path;
+    }
+    return QString();
+}
+
+QByteArray ComposePackage(const QByteArray &projectText, const QByteArray &fileSection) {
+    QByteArray package;
+    package.reserve(projectText.size() + fileSection.size() + 8);
+    package += projectText;
+    package += fileSection;
+    AppendInt32(package, static_cast<int32_t>(fileSection.size()));
+    AppendInt32(package, static_cast<int32_t>(projectText.size() + fileSection.size() + 4));
+    return package;
+}
+
+void AppendFileEntry(QByteArray &section, const std::optional<QByteArray> &data) {
+    if (!data) {
+        AppendInt32(section, -1);
+        return;
+    }
+    AppendInt32(section, static_cast<int32_t>(data->size()));
+    section += *data;
+}
+
+} // namespace formrun

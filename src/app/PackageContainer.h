@@ -1,0 +1,90 @@
+#pragma once
+
+// The project package appended to an executable:
+//
+//   project text (T bytes) | file section (B bytes) | B (4 bytes) | L = T + B + 4 (4 bytes)
+//
+// all numbers 32-bit signed little-endian. The file section holds entries of a 4-byte size
+// (-1: absent) followed by that many bytes.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace formrun {
+
+struct PackageLayout {
+    int64_t FileSize = 0;         // S, the whole file
+    int64_t PackageStart = 0;     // S - L - 4
+    int64_t TextSize = 0;         // T
+    int64_t FileSectionSize = 0;  // B
+};
+
+// Reads the trailer of a file of SIZE bytes whose last 8 bytes are TAIL. Empty when the
+// numbers describe no package that fits in the file.
+std::optional<PackageLayout> LocatePackage(int64_t size, std::string_view tail);
+
+// A package read once from the end of its file.
+class Package {
+public:
+    // Reads the package at the end of PATH. On failure returns null and says why in ERROR.
+    static std::optional<Package> Read(const QString &path, QString *error = nullptr);
+    // A package held in memory (the whole package, trailer included).
+    static std::optional<Package> FromBytes(QByteArray bytes, QString *error = nullptr);
+
+    const QByteArray &Bytes() const { return bytes_; }
+    const PackageLayout &Layout() const { return layout_; }
+    std::string_view ProjectText() const { return {bytes_.constData(), static_cast<size_t>(layout_.TextSize)}; }
+    std::string_view FileSection() const {
+        return {bytes_.constData() + layout_.TextSize, static_cast<size_t>(layout_.FileSectionSize)};
+    }
+
+    // Writes the whole package as "pmf.tavo" into FOLDER, atomically: a reader never sees
+    // a half-written copy. Returns the path, empty on failure.
+    QString WritePackageCopy(const QString &folder) const;
+
+private:
+    QByteArray bytes_;
+    PackageLayout layout_;
+};
+
+// One entry of the file section: absent (size -1, or lost behind a truncation) or bytes.
+struct FileEntry {
+    bool Present = false;
+    std::string_view Data;
+};
+
+// Walks the file section entry by entry. An entry whose size reaches past the end of the
+// section is cut to the bytes present, and every later entry is absent.
+class FileSectionReader {
+public:
+    explicit FileSectionReader(std::string_view section) : section_(section) {}
+    FileEntry Next();
+    bool Truncated() const { return truncated_; }
+    size_t Position() const { return pos_; }
+
+private:
+    std::string_view section_;
+    size_t pos_ = 0;
+    bool truncated_ = false;
+};
+
+// The safe file-name part of a path written on the builder's machine: the text after its
+// last "\" or ":", and then after its last "/", with NUL characters dropped.
+QString SafeFileNamePart(const QString &builderPath);
+
+// Writes DATA into FOLDER as a new file named by a random number below 100000000 and
+// SUFFIX (made safe with SafeFileNamePart). The file is created exclusively, so an existing
+// file is never overwritten: a clash draws a new number. Returns the path, empty when the
+// file could not be created; a failed write leaves the file as far as it got.
+QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data);
+
+// Appends the package trailer to PROJECT TEXT + FILE SECTION.
+QByteArray ComposePackage(const QByteArray &projectText, const QByteArray &fileSection);
+// Appends one file entry (DATA, or -1 when absent) to SECTION.
+void AppendFileEntry(QByteArray &section, const std::optional<QByteArray> &data);
+
+} // namespace formrun

@@ -1,0 +1,222 @@
+#include "app/ProgramForm.h"
+
+#include "app/Diagnostics.h"
+#include "app/TTimer.h"
+#include "platform/TempFolder.h"
+#include "shell/Form2.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSystemTrayIcon>
+
+#include <exception>
+
+namespace formrun {
+
+namespace {
+
+// The picture that marks a media item until it plays: a dark film frame with a play mark,
+// 83 x 72 with an alpha channel.
+QPixmap MediaPlaceholder() {
+    QImage image(83, 72, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 48, 220));
+    p.drawRoundedRect(QRectF(2, 2, 79, 68), 10, 10);
+    p.setBrush(QColor(255, 255, 255, 120));
+    for (int i = 0; i < 6; ++i) {
+        p.drawRect(QRectF(8 + i * 12, 6, 6, 5));
+        p.drawRect(QRectF(8 + i * 12, 61, 6, 5));
+    }
+    QPainterPath play;
+    play.moveTo(32, 22);
+    play.lineTo(56, 36);
+    play.lineTo(32, 50);
+    play.closeSubpath();
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawPath(play);
+    p.end();
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+TProgramForm::TProgramForm(TForm2 *form2, Context context)
+    : form2_(form2), context_(std::move(context)), dispatcher_(project_.Events, context_.Executor),
+      color_(*TextToColor(QStringLiteral("clBtnFace"))) {
+    CreateDesignTimeContent();
+    FormCreate();
+}
+
+TProgramForm::~TProgramForm() = default;
+
+void TProgramForm::CreateDesignTimeContent() {
+    setObjectName(QStringLiteral("ProgramForm"));
+    setWindowTitle(QStringLiteral("ProgramForm"));
+
+    clientArea_ = new QWidget(this);
+    clientArea_->setObjectName(QStringLiteral("ProgramFormClient"));
+    clientArea_->setAutoFillBackground(true);
+    clientArea_->installEventFilter(this);
+    setCentralWidget(clientArea_);
+    SetColor(color_);
+
+    image1_ = new QLabel(clientArea_);
+    image1_->setScaledContents(true);
+    image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    components_.Add(image1_, QStringLiteral("Image1"), QStringLiteral("TImage"));
+
+    image2_ = new QLabel(clientArea_);
+    image2_->setScaledContents(true);
+    image2_->setPixmap(MediaPlaceholder());
+    image2_->setGeometry(0, 0, 81, 73);
+    image2_->hide();
+    components_.Add(image2_, QStringLiteral("Image2"), QStringLiteral("TImage"));
+
+    for (int i = 0; i < static_cast<int>(panels_.size()); ++i) {
+        panels_[i] = new QFrame(clientArea_);
+        panels_[i]->hide();
+        components_.Add(panels_[i], QStringLiteral("Panel%1").arg(i + 2), QStringLiteral("TPanel"));
+    }
+
+    QMenuBar *mainMenu = menuBar();
+    mainMenu->setNativeMenuBar(false);
+    mainMenu->hide(); // a menu without entries shows no bar
+    components_.Add(mainMenu, QStringLiteral("MainMenu1"), QStringLiteral("TMainMenu"));
+
+    popupMenu1_ = new QMenu(this);
+    components_.Add(popupMenu1_, QStringLiteral("PopupMenu1"), QStringLiteral("TPopupMenu"));
+
+    trayIcon1_ = new QSystemTrayIcon(this);
+    trayIcon1_->setContextMenu(popupMenu1_);
+    components_.Add(trayIcon1_, QStringLiteral("TrayIcon1"), QStringLiteral("TTrayIcon"));
+    connect(trayIcon1_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayIcon1Click();
+    });
+
+    timer1_ = new TTimer(this);
+    timer1_->SetEnabled(false);
+    components_.Add(timer1_, QStringLiteral("Timer1"), QStringLiteral("TTimer"));
+    connect(timer1_, &TTimer::OnTimer, this, &TProgramForm::Timer1Timer);
+
+    resize(629, 442);
+}
+
+void TProgramForm::SetColor(TColor color) {
+    color_ = color;
+    QPalette palette = clientArea_->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(ColorToRgb(color)));
+    clientArea_->setPalette(palette);
+}
+
+void TProgramForm::SetBorderStyle(TFormBorderStyle style) {
+    borderStyle_ = style;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (style) {
+    case TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint; break;
+    case TFormBorderStyle::bsToolWindow:
+    case TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool; break;
+    case TFormBorderStyle::bsDialog:
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
+    case TFormBorderStyle::bsSingle:
+    case TFormBorderStyle::bsSizeable: break;
+    }
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    if (wasVisible)
+        show();
+}
+
+QImage TProgramForm::GrabClientArea() { return clientArea_->grab().toImage(); }
+
+void TProgramForm::RunGuarded(const char *handler, const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const std::exception &e) {
+        Diagnose(QStringLiteral("%1 failed: %2").arg(QLatin1String(handler), QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        Diagnose(QStringLiteral("%1 failed").arg(QLatin1String(handler)));
+    }
+}
+
+void TProgramForm::MenuItemClick(QObject *sender) {
+    RunGuarded("MenuItemClick", [&] {
+        if (sender)
+            dispatcher_.DispatchByName(31, sender->objectName());
+    });
+}
+
+void TProgramForm::Timer1Timer() {
+    RunGuarded("Timer1Timer", [&] { dispatcher_.DispatchEveryEntry(36); });
+}
+
+void TProgramForm::TrayIcon1Click() {
+    RunGuarded("TrayIcon1Click", [&] { dispatcher_.DispatchEveryEntry(37); });
+}
+
+void TProgramForm::FormShow() {
+    RunGuarded("FormShow", [&] { dispatcher_.DispatchFirstEntry(39); });
+}
+
+void TProgramForm::FormResize() {
+    RunGuarded("FormResize", [&] {
+        if (isVisible())
+            dispatcher_.DispatchFirstEntry(41);
+    });
+}
+
+void TProgramForm::FormCloseQuery() {
+    // The author's close actions run; the close always goes ahead.
+    RunGuarded("FormCloseQuery", [&] { dispatcher_.DispatchFirstEntry(40); });
+}
+
+void TProgramForm::FormClose() {
+    RunGuarded("FormClose", [&] {
+        // The player is stopped before any of its files is deleted.
+        DeleteTempFile(splashPicturePath_);
+        DeleteTempFile(playerPath_);
+        // Item fonts are values here: nothing to free.
+        if (QFile::exists(playerPath_))
+            DeleteTempFile(playerPath_);
+        form2_->close();
+    });
+}
+
+void TProgramForm::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TProgramForm::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TProgramForm::closeEvent(QCloseEvent *event) {
+    event->accept();
+    if (closing_)
+        return;
+    closing_ = true;
+    FormCloseQuery();
+    FormClose();
+}
+
+bool TProgramForm::eventFilter(QObject *watched, QEvent *event) {
+    // Image1 is aligned to the whole client area.
+    if (watched == clientArea_ && event->type() == QEvent::Resize)
+        image1_->setGeometry(clientArea_->rect());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace formrun

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "actions/Dispatch.h"
+#include "app/ComponentIndex.h"
+#include "app/ProjectText.h"
+
+#include <QMainWindow>
+#include <QPoint>
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace formrun {
+
+class TForm2;
+class TTimer;
+
+// Border styles of the runtime form.
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+// The runtime form: hosts every item, the main menu and the tray icon, loads the project
+// when it is created and raises the form-level event slots.
+class TProgramForm : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Context {
+        QString SourceFile;      // the file whose end holds the package
+        ActionExecutor Executor; // performs one action; nothing when empty
+    };
+
+    // Creating the form runs FormCreate, which loads the whole project.
+    TProgramForm(TForm2 *form2, Context context);
+    ~TProgramForm() override;
+
+    // Where loading stopped, when it did not reach its end.
+    const std::optional<LoadFailure> &LoadStoppedAt() const { return loadFailure_; }
+
+    const TProject &Project() const { return project_; }
+    TProject &Project() { return project_; }
+    const EventDispatcher &Dispatcher() const { return dispatcher_; }
+    ComponentIndex &Components() { return components_; }
+    const ComponentIndex &Components() const { return components_; }
+    const QString &SourceFile() const { return context_.SourceFile; }
+
+    // The widget that is the form's client area: items live on it.
+    QWidget *ClientArea() const { return clientArea_; }
+    QLabel *Image1() const { return image1_; }
+    QLabel *Image2() const { return image2_; }
+    QFrame *Panel(int poolIndex) const { return panels_[poolIndex]; }
+    QMenu *PopupMenu1() const { return popupMenu1_; }
+    QSystemTrayIcon *TrayIcon1() const { return trayIcon1_; }
+    TTimer *Timer1() const { return timer1_; }
+    TForm2 *Form2() const { return form2_; }
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+
+    // The client area's picture of the form, for screenshots.
+    QImage GrabClientArea();
+
+    bool KioskMode() const { return kioskMode_; }
+    bool UseSplash() const { return useSplash_; }
+    bool ShapeProgram() const { return shapeProgram_; }
+    const QString &SplashPicturePath() const { return splashPicturePath_; }
+    const QString &PlayerPath() const { return playerPath_; }
+    const QString &BackgroundPicturePath() const { return backgroundPicturePath_; }
+
+    // Handlers of the form's own events and components.
+    void MenuItemClick(QObject *sender);
+    void Timer1Timer();
+    void TrayIcon1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateDesignTimeContent();
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormCloseQuery();
+    void FormClose();
+
+    // Loading, in the order FormCreate runs it.
+    void ApplyHeaderLine(int line);
+    void ApplyMenu();
+    void ProcessFileSection(const class Package &package);
+    void RunGuarded(const char *handler, const std::function<void()> &body);
+
+    TForm2 *form2_;
+    Context context_;
+    TProject project_;
+    EventDispatcher dispatcher_;
+    ComponentIndex components_;
+    std::optional<LoadFailure> loadFailure_;
+
+    QWidget *clientArea_ = nullptr;
+    QLabel *image1_ = nullptr;
+    QLabel *image2_ = nullptr;
+    std::array<QFrame *, 40> panels_{};
+    QMenu *popupMenu1_ = nullptr;
+    QSystemTrayIcon *trayIcon1_ = nullptr;
+    TTimer *timer1_ = nullptr;
+
+    TColor color_;
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    bool kioskMode_ = false;
+    bool useSplash_ = false;
+    bool shapeProgram_ = false;
+    QPoint savedPosition_;
+    QString splashPicturePath_;
+    QString playerPath_;
+    QString backgroundPicturePath_;
+    bool closing_ = false;
+};
+
+} // namespace formrun

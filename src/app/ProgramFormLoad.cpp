@@ -1,0 +1,247 @@
+// FormCreate: everything the runtime form does to load its project, in order.
+
+#include "app/ProgramForm.h"
+
+#include "app/Diagnostics.h"
+#include "app/PackageContainer.h"
+#include "app/TTimer.h"
+#include "items/Pictures.h"
+#include "platform/CodePage.h"
+#include "platform/TempFolder.h"
+#include "shell/Form2.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+
+namespace formrun {
+
+namespace {
+
+// Ends FormCreate at the step that raised it; what was done before stays.
+struct LoadStop {
+    QString reason;
+};
+
+TFormBorderStyle BorderStyleFromHeader(int32_t value, TFormBorderStyle current) {
+    switch (value) {
+    case 0: return TFormBorderStyle::bsNone;
+    case 1: return TFormBorderStyle::bsToolWindow;
+    case 2: return TFormBorderStyle::bsDialog;
+    case 3: return TFormBorderStyle::bsSizeable;
+    default: return current;
+    }
+}
+
+// The icon file as the application's icon, at 256 x 256 where the file has that size.
+std::optional<QIcon> LoadIconFile(const QString &path) {
+    QImageReader reader(path, "ICO");
+    QIcon icon;
+    do {
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+    if (icon.isNull()) {
+        // Not an ICO file after all: any picture the decoders know will do.
+        QImage image(path);
+        if (image.isNull())
+            return std::nullopt;
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+} // namespace
+
+void TProgramForm::FormCreate() {
+    kioskMode_ = false;
+    // Loading: the package is read once from the end of the source file; the parser works
+    // on those bytes, and "pmf.tavo" is the copy kept in the temp folder.
+    try {
+        QString error;
+        const auto package = Package::Read(context_.SourceFile, &error);
+        if (!package)
+            throw LoadStop{error};
+
+        // The panel pool and the tab menu table start empty (their users fill them).
+        if (package->WritePackageCopy(TempFolder()).isEmpty())
+            throw LoadStop{QStringLiteral("the package copy \"pmf.tavo\" could not be written to the temp folder")};
+
+        project_ = ParseProjectText(package->ProjectText(), CodePage::Current());
+        for (int line = 1; line <= std::min(project_.HeaderLinesRead, 16); ++line)
+            ApplyHeaderLine(line);
+        if (project_.HeaderLinesRead >= 16)
+            ApplyMenu();
+        for (int line = 18; line <= project_.HeaderLinesRead; ++line)
+            ApplyHeaderLine(line);
+        if (project_.Failure) {
+            throw LoadStop{QStringLiteral("line %1: %2").arg(project_.Failure->Line).arg(project_.Failure->Reason)};
+        }
+
+        ProcessFileSection(*package);
+        // Shaped mode off: the skin window never shows as a window of its own.
+        if (!shapeProgram_)
+            form2_->SetWidth(0);
+    } catch (const LoadStop &stop) {
+        loadFailure_ = project_.Failure ? project_.Failure : LoadFailure{0, stop.reason};
+        Diagnose(QStringLiteral("loading stopped: ") + stop.reason);
+    } catch (const std::exception &e) {
+        loadFailure_ = LoadFailure{0, QString::fromLocal8Bit(e.what())};
+        Diagnose(QStringLiteral("loading stopped: ") + loadFailure_->Reason);
+    }
+}
+
+void TProgramForm::ApplyHeaderLine(int line) {
+    const THeader &h = project_.Header;
+    switch (static_cast<HeaderLine>(line)) {
+    case HeaderLine::Left: move(h.Left, y()); break;
+    case HeaderLine::Top: move(x(), h.Top); break;
+    case HeaderLine::Width: resize(std::max(h.Width, 1), height()); break;
+    case HeaderLine::Height: resize(width(), std::max(h.Height, 1)); break;
+    case HeaderLine::Title: setWindowTitle(h.Title); break;
+    case HeaderLine::FormBorder: SetBorderStyle(BorderStyleFromHeader(h.FormBorder, borderStyle_)); break;
+    case HeaderLine::WindowState:
+        if (h.WindowState == 1)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        break;
+    case HeaderLine::BGType:
+        // The picture and the colour of kinds 0 and 1 come with the file section.
+        image1_->hide();
+        if (h.BGType == 2)
+            SetColor(*TextToColor(QStringLiteral("clBtnFace")));
+        break;
+    case HeaderLine::StretchBGImage: image1_->setScaledContents(h.StretchBGImage); break;
+    case HeaderLine::ShapeProgram:
+        shapeProgram_ = h.ShapeProgram;
+        form2_->SetShapedMode(shapeProgram_);
+        break;
+    case HeaderLine::UseSplash: useSplash_ = h.UseSplash; break;
+    case HeaderLine::TimerEnabled: timer1_->SetEnabled(h.TimerEnabled); break;
+    case HeaderLine::MilliSeconds: timer1_->SetInterval(h.MilliSeconds); break;
+    case HeaderLine::TrayIconVisible: trayIcon1_->setVisible(h.TrayIconVisible); break;
+    default: break; // stored only
+    }
+}
+
+void TProgramForm::ApplyMenu() {
+    QMenuBar *bar = menuBar();
+    for (const TMenuTopEntry &top : project_.Menu) {
+        QAction *entry;
+        if (top.SubCount > 0 || !top.SubEntries.empty()) {
+            auto *menu = new QMenu(top.Entry.Caption, this);
+            entry = menu->menuAction();
+            // Opening an entry that has sub-entries is its click.
+            connect(menu, &QMenu::aboutToShow, this, [this, entry] { MenuItemClick(entry); });
+            for (const TMenuEntryData &sub : top.SubEntries) {
+                QAction *action = menu->addAction(sub.Caption);
+                components_.Add(action, sub.Name, QStringLiteral("TMenuItem"));
+                connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
+            }
+        } else {
+            entry = new QAction(top.Entry.Caption, this);
+            connect(entry, &QAction::triggered, this, [this, entry] { MenuItemClick(entry); });
+        }
+        components_.Add(entry, top.Entry.Name, QStringLiteral("TMenuItem"));
+        bar->addAction(entry);
+    }
+    bar->setVisible(!project_.Menu.empty());
+}
+
+void TProgramForm::ProcessFileSection(const Package &package) {
+    FileSectionReader reader(package.FileSection());
+    const QString folder = TempFolder();
+    auto extract = [&](const QString &suffix) -> QString {
+        const FileEntry entry = reader.Next();
+        if (!entry.Present)
+            return QString();
+        const QString path = ExtractEmbeddedFile(folder, suffix, entry.Data);
+        if (path.isEmpty())
+            Diagnose(QStringLiteral("the embedded file \"%1\" could not be extracted").arg(suffix));
+        return path;
+    };
+    const THeader &h = project_.Header;
+
+    // 1. The icon must be there.
+    const QString iconPath = extract(QStringLiteral("icon.ico"));
+    const auto icon = iconPath.isEmpty() ? std::nullopt : LoadIconFile(iconPath);
+    DeleteTempFile(iconPath);
+    if (!icon)
+        throw LoadStop{QStringLiteral("the icon entry is missing or is not an icon")};
+    QApplication::setWindowIcon(*icon);
+    setWindowIcon(*icon);
+    trayIcon1_->setIcon(*icon);
+
+    // 2. The background.
+    backgroundPicturePath_ = extract(BuilderFileName(h.BGImage));
+    switch (h.BGType) {
+    case 2: SetColor(*TextToColor(QStringLiteral("clBtnFace"))); break;
+    case 0: {
+        const auto color = TextToColor(h.BGColor);
+        if (!color) {
+            DeleteTempFile(backgroundPicturePath_);
+            throw LoadStop{QStringLiteral("BGColor: not a colour: \"%1\"").arg(h.BGColor)};
+        }
+        SetColor(*color);
+        break;
+    }
+    case 1: {
+        QImage picture;
+        LoadPictureFile(picture, backgroundPicturePath_);
+        image1_->setPixmap(QPixmap::fromImage(picture));
+        image1_->setGeometry(clientArea_->rect());
+        image1_->lower();
+        image1_->show();
+        break;
+    }
+    default: break;
+    }
+    // In shaped mode the skin window loads the picture first and deletes it then.
+    if (!shapeProgram_)
+        DeleteTempFile(backgroundPicturePath_);
+
+    // 3. The splash picture's path is kept, splash or not; it is deleted at close.
+    splashPicturePath_ = extract(BuilderFileName(h.SplashPath));
+
+    // 4-6. Image, flash and image-button items: each extracted file's path replaces the
+    // builder's path in the item record.
+    auto &items = project_.ItemTable;
+    // The item's control has taken what it needs by the time its files are deleted.
+    auto extractInto = [&](QString &field) { field = extract(BuilderFileName(field)); };
+    for (TItem &item : items) {
+        if (item.ItemType == ItemImage) {
+            extractInto(item.Location);
+            DeleteTempFile(item.Location);
+        }
+    }
+    for (TItem &item : items) {
+        if (item.ItemType == ItemFlash) {
+            extractInto(item.Location);
+            DeleteTempFile(item.Location);
+        }
+    }
+    for (TItem &item : items) {
+        if (item.ItemType == ItemImageButton) {
+            extractInto(item.MouseOffLocation);
+            extractInto(item.MouseOnLocation);
+            extractInto(item.MouseDownLocation);
+            for (const QString *path : {&item.MouseOffLocation, &item.MouseOnLocation, &item.MouseDownLocation})
+                DeleteTempFile(*path);
+        }
+    }
+
+    // 7. The player, only for a project with a media item.
+    const bool hasMediaItem =
+        std::any_of(items.begin(), items.end(), [](const TItem &item) { return item.ItemType == ItemMediaPlayer; });
+    if (hasMediaItem)
+        playerPath_ = extract(QStringLiteral("mplayer.exe"));
+    if (reader.Truncated())
+        Diagnose(QStringLiteral("the file section ends inside an entry: later entries are absent"));
+}
+
+} // namespace formrun

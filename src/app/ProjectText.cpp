@@ -1,0 +1,342 @@
+#include "app/ProjectText.h"
+
+#include "platform/CodePage.h"
+
+#include <cstring>
+
+namespace formrun {
+
+const QStringList &DesignTimeComponentNames() {
+    static const QStringList names = [] {
+        QStringList list{QStringLiteral("Image1"), QStringLiteral("Image2")};
+        for (int i = 2; i <= 41; ++i)
+            list << QStringLiteral("Panel%1").arg(i);
+        list << QStringLiteral("MainMenu1") << QStringLiteral("PopupMenu1") << QStringLiteral("TrayIcon1")
+             << QStringLiteral("Timer1");
+        return list;
+    }();
+    return names;
+}
+
+bool IsValidComponentName(QStringView name) {
+    if (name.isEmpty())
+        return true;
+    auto isStart = [](QChar c) { return c == u'_' || c.isLetter(); };
+    if (!isStart(name[0]))
+        return false;
+    for (QChar c : name.mid(1)) {
+        if (!isStart(c) && !c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Raised inside the parser to end it at the current line.
+struct Stop {
+    int line;
+    QString reason;
+};
+
+// The keys of the 117 lines of an action block, as bytes.
+struct ActionKeys {
+    std::string actionId = "ActionID:";
+    std::array<std::array<std::string, ParamsPerGroup>, ParamGroupCount> params;
+    std::string conditionId = "ConditionID:";
+    std::string conditionParam[3] = {"ConditionParam1:", "ConditionParam2:", "ConditionParam3:"};
+
+    ActionKeys() {
+        for (int g = 0; g < ParamGroupCount; ++g) {
+            for (int n = 1; n <= ParamsPerGroup; ++n)
+                params[g][n - 1] = (ParamKey(g, n) + u':').toStdString();
+        }
+    }
+};
+
+const ActionKeys &Keys() {
+    static const ActionKeys keys;
+    return keys;
+}
+
+QString Shown(QStringView value) {
+    constexpr qsizetype MaxShown = 40;
+    QString shown = value.left(MaxShown).toString();
+    if (value.size() > MaxShown)
+        shown += QStringLiteral("...");
+    return u'"' + shown + u'"';
+}
+
+class Parser {
+public:
+    Parser(std::string_view data, const CodePage &codePage) : data_(data), codePage_(codePage) {}
+
+    void Run(TProject &project);
+
+private:
+    // The next line without its line end.
+    std::string_view Raw() {
+        if (pos_ >= data_.size())
+            throw Stop{line_ + 1, QStringLiteral("the project text ends before this line")};
+        ++line_;
+        const char *start = data_.data() + pos_;
+        const size_t left = data_.size() - pos_;
+        const void *lf = std::memchr(start, '\n', left);
+        size_t length = lf ? static_cast<const char *>(lf) - start : left;
+        pos_ += lf ? length + 1 : length;
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        return {start, length};
+    }
+
+    QString Decode(std::string_view bytes) const {
+        return bytes.empty() ? QString() : codePage_.Decode(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+
+    // The value of a keyed line: what follows the first occurrence of the key. Without
+    // the key, the line loses its first (key length - 1) characters.
+    static std::optional<std::string_view> AfterKey(std::string_view line, std::string_view key) {
+        if (line.size() >= key.size() && std::memcmp(line.data(), key.data(), key.size()) == 0)
+            return line.substr(key.size());
+        const size_t at = line.find(key);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        return line.substr(at + key.size());
+    }
+
+    QString MissingKeyValue(std::string_view line, std::string_view key, bool decode) const {
+        QString whole = Decode(line);
+        if (decode)
+            whole = DecodeLineBreaks(std::move(whole));
+        return whole.mid(static_cast<qsizetype>(key.size()) - 1);
+    }
+
+    QString Text() { return DecodeLineBreaks(Decode(Raw())); }
+
+    QString KeyedText(std::string_view key) {
+        const std::string_view line = Raw();
+        if (auto value = AfterKey(line, key))
+            return DecodeLineBreaks(Decode(*value));
+        return MissingKeyValue(line, key, true);
+    }
+
+    int32_t IntegerOf(std::string_view value, std::string_view what) const {
+        if (auto number = TextToInteger(value))
+            return *number;
+        throw Stop{line_, QString::fromLatin1(what) + QStringLiteral(": not an integer: ") + Shown(Decode(value))};
+    }
+
+    int32_t Integer(std::string_view what) { return IntegerOf(Raw(), what); }
+
+    int32_t KeyedInteger(std::string_view key) {
+        const std::string_view line = Raw();
+        if (auto value = AfterKey(line, key))
+            return IntegerOf(*value, key);
+        const QString value = MissingKeyValue(line, key, false);
+        if (auto number = TextToInteger(value))
+            return *number;
+        throw Stop{line_, QString::fromLatin1(key) + QStringLiteral(" not an integer: ") + Shown(value)};
+    }
+
+    bool Boolean() { return TextToBoolean(Raw()); }
+
+    bool KeyedBoolean(std::string_view key) {
+        const std::string_view line = Raw();
+        if (auto value = AfterKey(line, key))
+            return TextToBoolean(*value);
+        return TextToBoolean(MissingKeyValue(line, key, false));
+    }
+
+    void Limit(int32_t value, int32_t most, const QString &what) const {
+        if (value > most)
+            throw Stop{line_, what + QStringLiteral(": ") + QString::number(value) + QStringLiteral(" is more than the limit of ") +
+                                  QString::number(most)};
+    }
+
+    void CheckMenuName(const QString &name, TProject &project) {
+        if (!IsValidComponentName(name))
+            throw Stop{line_, QStringLiteral("menu entry name ") + Shown(name) + QStringLiteral(" is not a valid component name")};
+        if (name.isEmpty())
+            return;
+        bool taken = DesignTimeComponentNames().contains(name, Qt::CaseInsensitive);
+        for (const auto &top : project.Menu) {
+            taken = taken || top.Entry.Name.compare(name, Qt::CaseInsensitive) == 0;
+            for (const auto &sub : top.SubEntries)
+                taken = taken || sub.Name.compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (taken)
+            throw Stop{line_, QStringLiteral("menu entry name ") + Shown(name) + QStringLiteral(" is already taken")};
+    }
+
+    void ReadHeader(TProject &project);
+    void ReadMenu(TProject &project);
+    void ReadItem(TItem &item);
+    void ReadSlotSection(TEventTable &events);
+    void ReadAction(TAction &action);
+
+    std::string_view data_;
+    const CodePage &codePage_;
+    size_t pos_ = 0;
+    int line_ = 0;
+};
+
+void Parser::ReadHeader(TProject &project) {
+    THeader &h = project.Header;
+    int &read = project.HeaderLinesRead;
+    h.FirstLine = Text(); read = 1;
+    h.ProgramLocation = KeyedText("ProgramLocation:"); read = 2;
+    h.Left = KeyedInteger("Left:"); read = 3;
+    h.Top = KeyedInteger("Top:"); read = 4;
+    h.Width = KeyedInteger("Width:"); read = 5;
+    h.Height = KeyedInteger("Height:"); read = 6;
+    h.Title = KeyedText("Title:"); read = 7;
+    h.FormBorder = KeyedInteger("FormBorder:"); read = 8;
+    h.WindowState = KeyedInteger("WindowState:"); read = 9;
+    h.BGType = KeyedInteger("BGType:"); read = 10;
+    h.BGImage = KeyedText("BGImage:"); read = 11;
+    h.StretchBGImage = KeyedBoolean("StretchBGImage:"); read = 12;
+    h.ShapeProgram = KeyedBoolean("ShapeProgram:"); read = 13;
+    h.BGColor = KeyedText("BGColor:"); read = 14;
+    const int32_t items = KeyedInteger("Items:");
+    Limit(items, MaxItems - 1, QStringLiteral("Items"));
+    h.Items = items; read = 15;
+    h.Icon = KeyedText("Icon:"); read = 16;
+    ReadMenu(project); read = 17;
+    h.UseSplash = KeyedBoolean("UseSplash:"); read = 18;
+    h.SplashSeconds = KeyedInteger("SplashSeconds:"); read = 19;
+    h.SplashPath = KeyedText("SplashPath:"); read = 20;
+    h.TimerEnabled = Boolean(); read = 21;
+    h.MilliSeconds = KeyedInteger("MilliSeconds:"); read = 22;
+    h.TrayIconVisible = Boolean(); read = 23;
+}
+
+void Parser::ReadMenu(TProject &project) {
+    const int32_t count = Integer("menu entry count");
+    Limit(count, MaxMenuEntries, QStringLiteral("menu entry count"));
+    project.Header.MenuCount = count;
+    for (int32_t i = 0; i < count; ++i) {
+        TMenuTopEntry top;
+        top.Entry.Caption = Text();
+        top.Entry.Name = Text();
+        CheckMenuName(top.Entry.Name, project);
+        project.Menu.push_back(std::move(top));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        TMenuTopEntry &top = project.Menu[i];
+        const int32_t subCount = IntegerOf(Raw(), "sub-menu entry count");
+        Limit(subCount, MaxSubEntries, QStringLiteral("sub-menu entry count"));
+        top.SubCount = subCount;
+        for (int32_t k = 0; k < subCount; ++k) {
+            TMenuEntryData sub;
+            sub.Caption = Text();
+            sub.Name = Text();
+            CheckMenuName(sub.Name, project);
+            top.SubEntries.push_back(std::move(sub));
+        }
+    }
+}
+
+void Parser::ReadItem(TItem &item) {
+    Raw(); // the "---" separator, not examined
+    item.ItemType = Integer("ItemType");
+    item.Caption = Text();
+    item.Hint = Text();
+    item.Location = Text();
+    item.Name = Text();
+    item.ParentName = Text();
+    item.X = Integer("X");
+    item.Y = Integer("Y");
+    item.Index = Integer("Index");
+    item.Width = Integer("Width");
+    item.Height = Integer("Height");
+    item.Font.Name = Text();
+    item.Font.ColorText = Text();
+    const auto color = TextToColor(item.Font.ColorText);
+    if (!color)
+        throw Stop{line_, QStringLiteral("font colour: not a colour: ") + Shown(item.Font.ColorText)};
+    item.Font.Color = *color;
+    item.Font.Size = Integer("font size");
+    item.Font.Bold = Boolean();
+    item.Font.Italic = Boolean();
+    item.Font.Underline = Boolean();
+    item.Font.StrikeOut = Boolean();
+    item.Volume = Integer("Volume");
+    item.RepeatPlayBack = Boolean();
+    item.AutoPlay = Boolean();
+    item.ScreenForAudio = Boolean();
+    item.MouseOffLocation = Text();
+    item.MouseOnLocation = Text();
+    item.MouseDownLocation = Text();
+}
+
+void Parser::ReadAction(TAction &action) {
+    const ActionKeys &keys = Keys();
+    action.ActionID = KeyedInteger(keys.actionId);
+    for (int g = 0; g < ParamGroupCount; ++g) {
+        TParamGroup &group = action.Groups[g];
+        for (int n = 0; n < 8; ++n) {
+            group.Texts[n] = KeyedText(keys.params[g][2 * n]);
+            group.Numbers[n] = KeyedInteger(keys.params[g][2 * n + 1]);
+        }
+    }
+    action.ConditionID = KeyedInteger(keys.conditionId);
+    action.ConditionParam1 = KeyedText(keys.conditionParam[0]);
+    action.ConditionParam2 = KeyedInteger(keys.conditionParam[1]);
+    action.ConditionParam3 = KeyedText(keys.conditionParam[2]);
+}
+
+void Parser::ReadSlotSection(TEventTable &events) {
+    const int32_t slot = KeyedInteger("Function Number:");
+    if (slot < 0 || slot >= SlotCount)
+        throw Stop{line_, QStringLiteral("Function Number: ") + QString::number(slot) + QStringLiteral(" is outside 0 to 41")};
+    TApplicableComponents &entry = events.Slots[slot];
+    const int32_t componentCount = KeyedInteger("Number Of Components For This Function:");
+    Limit(componentCount, MaxComponents - 1, QStringLiteral("Number Of Components For This Function"));
+    entry.ComponentCount = componentCount;
+    for (int32_t c = 0; c <= componentCount; ++c) {
+        if (entry.Components.size() <= static_cast<size_t>(c))
+            entry.Components.resize(c + 1);
+        TComponentAndAction &component = entry.Components[c];
+        component.ComponentName = KeyedText("Component Name:");
+        const int32_t actionsCount = KeyedInteger("Number Of Actions:");
+        Limit(actionsCount, MaxActions - 1, QStringLiteral("Number Of Actions"));
+        component.ActionsCount = actionsCount;
+        for (int32_t a = 0; a <= actionsCount; ++a) {
+            if (component.Actions.size() <= static_cast<size_t>(a))
+                component.Actions.resize(a + 1);
+            ReadAction(component.Actions[a]);
+        }
+    }
+}
+
+void Parser::Run(TProject &project) {
+    ReadHeader(project);
+    const int32_t items = project.Header.Items;
+    if (items >= 0)
+        project.ItemTable.reserve(items + 1);
+    for (int32_t i = 0; i <= items; ++i) {
+        project.ItemLines.push_back(line_ + 1);
+        TItem item;
+        ReadItem(item);
+        project.ItemTable.push_back(std::move(item));
+    }
+    for (int s = 0; s < SlotCount; ++s) {
+        ReadSlotSection(project.Events);
+        project.SlotSectionsRead = s + 1;
+    }
+}
+
+} // namespace
+
+TProject ParseProjectText(std::string_view data, const CodePage &codePage) {
+    TProject project;
+    Parser parser(data, codePage);
+    try {
+        parser.Run(project);
+    } catch (const Stop &stop) {
+        project.Failure = LoadFailure{stop.line, stop.reason};
+    }
+    return project;
+}
+
+} // namespace formrun

@@ -1,0 +1,164 @@
+#pragma once
+
+// The records that the loader fills and every subsystem reads: the item table, the menu
+// table, the event table and the header values.
+
+#include "app/ProjectValues.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace formrun {
+
+// Limits of the tables (highest indexes are one less).
+inline constexpr int MaxItems = 1001;
+inline constexpr int MaxMenuEntries = 31;
+inline constexpr int MaxSubEntries = 31;
+inline constexpr int SlotCount = 42;          // slots 0 to 41 are defined
+inline constexpr int EventTableSize = 101;    // slots 42 to 100 exist and stay empty
+inline constexpr int MaxComponents = 101;
+inline constexpr int MaxActions = 101;
+
+// The item's font as data; the widget side makes a QFont from it.
+struct TFontData {
+    QString Name;
+    QString ColorText;  // as written in the project text
+    TColor Color = 0;
+    int32_t Size = 0;   // points
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+};
+
+struct TItem {
+    int32_t X = 0;
+    int32_t Y = 0;
+    TFontData Font;
+    QString Hint;
+    QString Name;
+    int32_t Index = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Volume = 0;
+    QString Caption;
+    QString Location;
+    int32_t ItemType = 0;
+    bool AutoPlay = false;
+    QString ParentName;
+    bool ScreenForAudio = false;
+    bool RepeatPlayBack = false;
+    QString MouseOnLocation;
+    QString MouseOffLocation;
+    QString MouseDownLocation;
+};
+
+// One of the seven parameter groups a to g: odd fields (Param1, Param3, ... Param15) are
+// texts, even fields (Param2, ... Param16) integers.
+struct TParamGroup {
+    std::array<QString, 8> Texts;   // Param1, Param3, ..., Param15
+    std::array<int32_t, 8> Numbers{}; // Param2, Param4, ..., Param16
+};
+
+inline constexpr int ParamGroupCount = 7;
+inline constexpr int ParamsPerGroup = 16;
+inline constexpr int ActionLineCount = 117;
+inline constexpr char16_t GroupSuffix[ParamGroupCount] = {0, u'b', u'c', u'd', u'e', u'f', u'g'};
+
+struct TAction {
+    int32_t ActionID = 0;
+    std::array<TParamGroup, ParamGroupCount> Groups;
+    int32_t ConditionID = 0;
+    QString ConditionParam1;
+    int32_t ConditionParam2 = 0;
+    QString ConditionParam3;
+
+    // Param<n><suffix> of group (0 = a ... 6 = g), n from 1 to 16, n odd.
+    const QString &Text(int group, int n) const { return Groups[group].Texts[(n - 1) / 2]; }
+    QString &Text(int group, int n) { return Groups[group].Texts[(n - 1) / 2]; }
+    // n even.
+    int32_t Number(int group, int n) const { return Groups[group].Numbers[n / 2 - 1]; }
+    int32_t &Number(int group, int n) { return Groups[group].Numbers[n / 2 - 1]; }
+};
+
+// The key of parameter n of a group as the project text writes it: "Param3", "Param16b".
+QString ParamKey(int group, int n);
+
+struct TComponentAndAction {
+    QString ComponentName;
+    int32_t ActionsCount = 0;      // highest index in use, -1: none
+    std::vector<TAction> Actions;  // grows with the content, at most MaxActions
+};
+
+struct TApplicableComponents {
+    int32_t ComponentCount = 0;               // highest index in use, -1: none
+    std::vector<TComponentAndAction> Components; // at most MaxComponents
+};
+
+// Indexed by slot number. Every record starts empty: empty names and zero counts.
+struct TEventTable {
+    std::array<TApplicableComponents, EventTableSize> Slots;
+};
+
+struct TMenuEntryData {
+    QString Caption;
+    QString Name;
+};
+
+struct TMenuTopEntry {
+    TMenuEntryData Entry;
+    int32_t SubCount = 0; // the plain count as read; the menu table's highest index is SubCount - 1
+    std::vector<TMenuEntryData> SubEntries;
+};
+
+// The header values. Each is known only once its line has been read.
+struct THeader {
+    QString FirstLine;
+    QString ProgramLocation;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    QString Title;
+    int32_t FormBorder = 0;
+    int32_t WindowState = 0;
+    int32_t BGType = 0;
+    QString BGImage;
+    bool StretchBGImage = false;
+    bool ShapeProgram = false;
+    QString BGColor;      // the colour's text; converted when the background is applied
+    int32_t Items = -1;
+    QString Icon;
+    int32_t MenuCount = 0;
+    bool UseSplash = false;
+    int32_t SplashSeconds = 0;
+    QString SplashPath;
+    bool TimerEnabled = false;
+    int32_t MilliSeconds = 0;
+    bool TrayIconVisible = false;
+};
+
+// Header lines in text order; HeaderLine::MenuCount is line 17, after which the menu follows.
+enum class HeaderLine {
+    FirstLine = 1, ProgramLocation, Left, Top, Width, Height, Title, FormBorder, WindowState,
+    BGType, BGImage, StretchBGImage, ShapeProgram, BGColor, Items, Icon, MenuCount,
+    UseSplash, SplashSeconds, SplashPath, TimerEnabled, MilliSeconds, TrayIconVisible,
+};
+inline constexpr int HeaderLineCount = 23;
+
+// The item kinds.
+enum ItemKind : int32_t {
+    ItemButton = 1, ItemImage = 2, ItemLabel = 3, ItemRadioGroup = 4, ItemCheckBox = 5,
+    ItemTextBox = 6, ItemDropDown = 7, ItemTabMenu = 8, ItemCheckListBox = 9, ItemTextField = 10,
+    ItemNumberField = 11, ItemDateSelector = 12, ItemTextList = 13, ItemWebBrowser = 14,
+    ItemNone = 15, ItemMediaPlayer = 16, ItemFlash = 17, ItemImageButton = 18, ItemTrayButton = 19,
+};
+
+// The file-name part of a path written on the builder's machine: the text after its last
+// "\" or ":".
+QString BuilderFileName(const QString &path);
+
+} // namespace formrun

@@ -1,0 +1,128 @@
+// formrun: runs the application packed at the end of its own executable, or of FILE.
+
+#include "app/Diagnostics.h"
+#include "app/EngineOptions.h"
+#include "app/Inspect.h"
+#include "app/ProgramForm.h"
+#include "platform/CodePage.h"
+#include "shell/Form2.h"
+#include "shell/SplashScreenForm.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace formrun;
+
+namespace {
+
+void PrintTo(FILE *stream, const QString &text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+bool HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// Qt's own warnings are failures the engine swallows: shown only with --diagnose.
+void QtMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtFatalMsg) {
+        PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(message));
+        std::abort();
+    }
+    Diagnose(QStringLiteral("Qt: ") + message);
+}
+
+bool WriteWhole(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Once the form is up and the event loop idle: write what was asked for, then close the
+// form the normal way.
+void CaptureThenClose(TProgramForm *form, const EngineOptions &options, int *exitCode) {
+    QTimer::singleShot(0, form, [form, options, exitCode] {
+        QTimer::singleShot(options.SettleMs, form, [form, options, exitCode] {
+            if (!options.Screenshot.isEmpty()) {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                if (!form->GrabClientArea().save(&buffer, "PNG") || !WriteWhole(options.Screenshot, png)) {
+                    PrintTo(stderr, QStringLiteral("formrun: cannot write the screenshot %1\n").arg(options.Screenshot));
+                    *exitCode = 1;
+                }
+            }
+            if (!options.Inspect.isEmpty()) {
+                const QByteArray json = QJsonDocument(InspectForm(*form)).toJson(QJsonDocument::Indented);
+                if (!WriteWhole(options.Inspect, json)) {
+                    PrintTo(stderr, QStringLiteral("formrun: cannot write the inspection %1\n").arg(options.Inspect));
+                    *exitCode = 1;
+                }
+            }
+            form->close();
+        });
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ParsedCommandLine command = ParseCommandLine(arguments, QStringLiteral("/proc/self/exe"));
+    if (!command.Error.isEmpty()) {
+        PrintTo(stderr, QStringLiteral("formrun: %1\nTry 'formrun --help'.\n").arg(command.Error));
+        return 2;
+    }
+    if (!command.Options) {
+        PrintTo(stdout, command.Output);
+        return 0;
+    }
+    const EngineOptions options = *command.Options;
+    if (!options.CodePage.isEmpty() && !CodePage::SetCurrent(options.CodePage)) {
+        PrintTo(stderr, QStringLiteral("formrun: unknown code page \"%1\"\n").arg(options.CodePage));
+        return 2;
+    }
+    SetDiagnosticsEnabled(options.Diagnose);
+    qInstallMessageHandler(QtMessage);
+
+    const bool capture = !options.Screenshot.isEmpty() || !options.Inspect.isEmpty();
+    if (!HasDisplay()) {
+        if (!capture) {
+            PrintTo(stderr, QStringLiteral("formrun: no display: set DISPLAY, or use --screenshot or --inspect\n"));
+            return 2;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Running as root, the web engine's sandbox cannot start.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("formrun"));
+    app.setQuitOnLastWindowClosed(false);
+
+    // The three forms, in this order; the skin window is the main form.
+    TForm2 form2;
+    TProgramForm programForm(&form2, TProgramForm::Context{options.PackageFile, {}});
+    programForm.show();
+    if (form2.Width() > 0 && form2.ShapedMode())
+        form2.show();
+    TSplashScreenForm splashScreenForm;
+
+    int exitCode = 0;
+    if (capture)
+        CaptureThenClose(&programForm, options, &exitCode);
+    const int loopCode = app.exec();
+    return exitCode != 0 ? exitCode : loopCode;
+}

@@ -1,0 +1,156 @@
+#include "platform/CodePage.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <mutex>
+
+namespace formrun {
+
+namespace {
+
+class Iconv {
+public:
+    Iconv(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (Valid())
+            iconv_close(cd_);
+    }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Handle() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+std::shared_ptr<const CodePage> &CurrentSlot() {
+    static std::shared_ptr<const CodePage> current;
+    return current;
+}
+
+} // namespace
+
+std::shared_ptr<const CodePage> CodePage::Open(const QString &name) {
+    const QByteArray iconvName = name.toLatin1();
+    Iconv probe("UTF-16LE", iconvName.constData());
+    if (!probe.Valid())
+        return nullptr;
+
+    std::shared_ptr<CodePage> page(new CodePage);
+    page->name_ = name;
+    page->singleByte_ = true;
+    for (int b = 0; b < 256; ++b) {
+        iconv(probe.Handle(), nullptr, nullptr, nullptr, nullptr);
+        char in = static_cast<char>(b);
+        char16_t out[4] = {};
+        char *inPtr = &in;
+        size_t inLeft = 1;
+        char *outPtr = reinterpret_cast<char *>(out);
+        size_t outLeft = sizeof out;
+        const size_t r = iconv(probe.Handle(), &inPtr, &inLeft, &outPtr, &outLeft);
+        const size_t produced = (sizeof out - outLeft) / sizeof(char16_t);
+        if (r == static_cast<size_t>(-1) && errno == EINVAL) {
+            // A lead byte of a multi-byte code page.
+            page->singleByte_ = false;
+            break;
+        }
+        // Bytes the code page leaves undefined decode as themselves, as the original
+        // platform's conversion did for 0x81, 0x8D, 0x8F, 0x90 and 0x9D of windows-1252.
+        page->table_[b] = produced == 1 ? out[0] : static_cast<char16_t>(b);
+    }
+    if (page->singleByte_) {
+        for (int b = 255; b >= 0; --b)
+            page->reverse_.insert(page->table_[b], static_cast<char>(b));
+    }
+    return page;
+}
+
+const CodePage &CodePage::Current() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (CurrentSlot())
+            return;
+        const QByteArray env = qgetenv("FORMRUN_CODEPAGE");
+        if (!env.isEmpty())
+            CurrentSlot() = Open(QString::fromLatin1(env));
+        if (!CurrentSlot())
+            CurrentSlot() = Open(QString::fromLatin1(DefaultName));
+        if (!CurrentSlot())
+            CurrentSlot() = Open(QStringLiteral("ISO-8859-1"));
+    });
+    return *CurrentSlot();
+}
+
+bool CodePage::SetCurrent(const QString &name) {
+    auto page = Open(name);
+    if (!page)
+        return false;
+    CurrentSlot() = std::move(page);
+    return true;
+}
+
+QString CodePage::Decode(const char *data, qsizetype size) const {
+    if (size <= 0)
+        return QString();
+    if (singleByte_) {
+        QString result(size, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(result.data());
+        const auto *in = reinterpret_cast<const unsigned char *>(data);
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = table_[in[i]];
+        return result;
+    }
+    Iconv cd("UTF-16LE", name_.toLatin1().constData());
+    QString result(size, Qt::Uninitialized);
+    char *inPtr = const_cast<char *>(data);
+    size_t inLeft = static_cast<size_t>(size);
+    char *outPtr = reinterpret_cast<char *>(result.data());
+    size_t outLeft = static_cast<size_t>(size) * sizeof(char16_t);
+    while (inLeft > 0) {
+        if (iconv(cd.Handle(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if (outLeft < sizeof(char16_t))
+            break;
+        // An invalid or cut-off sequence: keep the byte as "?" and go on.
+        *reinterpret_cast<char16_t *>(outPtr) = u'?';
+        outPtr += sizeof(char16_t);
+        outLeft -= sizeof(char16_t);
+        ++inPtr;
+        --inLeft;
+    }
+    result.truncate((outPtr - reinterpret_cast<char *>(result.data())) / qsizetype(sizeof(char16_t)));
+    return result;
+}
+
+QByteArray CodePage::Encode(QStringView text) const {
+    if (text.isEmpty())
+        return QByteArray();
+    if (singleByte_) {
+        QByteArray result(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            result[i] = reverse_.value(text[i].unicode(), '?');
+        return result;
+    }
+    Iconv cd(name_.toLatin1().constData(), "UTF-16LE");
+    QByteArray result;
+    const QByteArray question("?");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // One UTF-16 unit (or surrogate pair) at a time, so an unmappable character
+        // becomes "?" without losing the rest.
+        qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        char out[16];
+        char *inPtr = reinterpret_cast<char *>(const_cast<QChar *>(text.data() + i));
+        size_t inLeft = static_cast<size_t>(len) * sizeof(char16_t);
+        char *outPtr = out;
+        size_t outLeft = sizeof out;
+        if (iconv(cd.Handle(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+            result += question;
+        else
+            result.append(out, outPtr - out);
+        i += len - 1;
+    }
+    return result;
+}
+
+} // namespace formrun

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace formrun {
+
+// The 8-bit code page of the project text and of every text file the engine reads or
+// writes (the original platform's "ANSI code page"). Single-byte code pages decode through
+// a 256-entry table built once; multi-byte ones (Shift-JIS, GBK, ...) go through iconv.
+class CodePage {
+public:
+    // The default code page of the engine.
+    static constexpr const char *DefaultName = "windows-1252";
+
+    // The code page named NAME as iconv knows it ("windows-1252", "CP1251", "SHIFT_JIS").
+    // Returns null when iconv does not know it.
+    static std::shared_ptr<const CodePage> Open(const QString &name);
+
+    // The code page chosen for this process: --codepage, else $FORMRUN_CODEPAGE, else the default.
+    static const CodePage &Current();
+    static bool SetCurrent(const QString &name);
+
+    QString Name() const { return name_; }
+    bool IsSingleByte() const { return singleByte_; }
+
+    QString Decode(const char *data, qsizetype size) const;
+    QString Decode(const QByteArray &bytes) const { return Decode(bytes.constData(), bytes.size()); }
+    // Characters the code page lacks become "?", its default character.
+    QByteArray Encode(QStringView text) const;
+
+private:
+    CodePage() = default;
+
+    QString name_;
+    bool singleByte_ = false;
+    std::array<char16_t, 256> table_{};
+    QHash<char16_t, char> reverse_;
+};
+
+} // namespace formrun
