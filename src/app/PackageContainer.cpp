@@ -130,6 +130,8 @@ QString SafeFileNamePart(const QString &builderPath) {
     const qsizetype cut = std::max({name.lastIndexOf(u'\\'), name.lastIndexOf(u':'), name.lastIndexOf(u'/')});
     name = name.mid(cut + 1);
     name.remove(QChar(0));
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QString();
     return name;
 }
 

@@ -73,7 +73,7 @@ private:
 };
 
 // The safe file-name part of a path written on the builder's machine: the text after its
-// last "\" or ":", and then after its last "/", with NUL characters dropped.
+// last "\" or ":", and then after its last "/", with NUL characters dropped; never "." or "..".
 QString SafeFileNamePart(const QString &builderPath);
 
 // Writes DATA into FOLDER as a new file named by a random number below 100000000 and
