@@ -1,0 +1,147 @@
+#include "actions/Dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace formrun {
+namespace {
+
+// An action whose ActionID tells which one ran.
+TAction Action(int id) {
+    TAction action;
+    action.ActionID = id;
+    return action;
+}
+
+TComponentAndAction Entry(const QString &name, std::vector<int> ids) {
+    TComponentAndAction entry;
+    entry.ComponentName = name;
+    for (int id : ids)
+        entry.Actions.push_back(Action(id));
+    entry.ActionsCount = static_cast<int32_t>(ids.size()) - 1;
+    return entry;
+}
+
+void SetSlot(TEventTable &table, int slot, std::vector<TComponentAndAction> entries) {
+    table.Slots[slot].Components = std::move(entries);
+    table.Slots[slot].ComponentCount = static_cast<int32_t>(table.Slots[slot].Components.size()) - 1;
+}
+
+class DispatchTest : public testing::Test {
+protected:
+    TEventTable table;
+    std::vector<int> ran;
+    EventDispatcher dispatcher{table, [this](const TAction &action) { ran.push_back(action.ActionID); }};
+};
+
+TEST_F(DispatchTest, ByNameRunsEveryEntryWithExactlyThatNameInTableOrder) {
+    SetSlot(table, 12, {Entry(QStringLiteral("Send"), {1, 2}), Entry(QStringLiteral("Other"), {3}),
+                        Entry(QStringLiteral("send"), {4}), Entry(QStringLiteral("Send"), {5})});
+    dispatcher.DispatchByName(12, QStringLiteral("Send"));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 5}));
+    ran.clear();
+    dispatcher.DispatchByName(12, QStringLiteral("Nobody"));
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(DispatchTest, EveryEntryIgnoresNames) {
+    SetSlot(table, 36, {Entry(QStringLiteral("A"), {1}), Entry(QString(), {2, 3}), Entry(QStringLiteral("B"), {})});
+    dispatcher.DispatchEveryEntry(36);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DispatchTest, FirstEntryRunsOnlyEntryZeroWhateverItsName) {
+    SetSlot(table, 39, {Entry(QStringLiteral("Whatever"), {7, 8}), Entry(QStringLiteral("ProgramForm"), {9})});
+    dispatcher.DispatchFirstEntry(39);
+    EXPECT_EQ(ran, (std::vector<int>{7, 8}));
+}
+
+TEST_F(DispatchTest, CountsAreHighestIndexes) {
+    struct Case {
+        const char *what;
+        int32_t componentCount;
+        int32_t actionsCount;
+        std::vector<int> expected;
+    } cases[] = {
+        {"no components", -1, 0, {}},
+        {"an entry without actions", 0, -1, {}},
+        {"actions count 0 runs one action", 0, 0, {1}},
+        {"actions count 2 runs three", 0, 2, {1, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        TEventTable t;
+        t.Slots[40].Components = {Entry(QStringLiteral("X"), {1, 2, 3})};
+        t.Slots[40].Components[0].ActionsCount = c.actionsCount;
+        t.Slots[40].ComponentCount = c.componentCount;
+        std::vector<int> got;
+        EventDispatcher d(t, [&](const TAction &a) { got.push_back(a.ActionID); });
+        d.DispatchFirstEntry(40);
+        EXPECT_EQ(got, c.expected) << c.what;
+        got.clear();
+        d.DispatchEveryEntry(40);
+        EXPECT_EQ(got, c.expected) << c.what;
+        got.clear();
+        d.DispatchByName(40, QStringLiteral("X"));
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST_F(DispatchTest, AnUntouchedTableRunsOneBlankActionByItsZeroCounts) {
+    // The table's initial state has zero counts: one entry with one blank action. A blank
+    // action names no item, so its condition fails when it runs; dispatch still hands it on.
+    std::vector<TAction> seen;
+    EventDispatcher d(table, [&](const TAction &a) { seen.push_back(a); });
+    d.DispatchFirstEntry(39);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].ActionID, 0);
+    EXPECT_EQ(seen[0].ConditionParam3, QString());
+    seen.clear();
+    d.DispatchByName(12, QStringLiteral("Button1"));
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DispatchTest, AFailingActionEndsAloneAndTheNextOneRuns) {
+    SetSlot(table, 12, {Entry(QStringLiteral("B"), {1, 666, 3}), Entry(QStringLiteral("B"), {4})});
+    EventDispatcher d(table, [&](const TAction &a) {
+        if (a.ActionID == 666)
+            throw std::runtime_error("no such item");
+        ran.push_back(a.ActionID);
+    });
+    d.DispatchByName(12, QStringLiteral("B"));
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
+}
+
+TEST_F(DispatchTest, TheExecutorGetsACopyNotTheTablesRecord) {
+    SetSlot(table, 12, {Entry(QStringLiteral("B"), {1})});
+    table.Slots[12].Components[0].Actions[0].Text(0, 1) = QStringLiteral("original");
+    EventDispatcher d(table, [&](const TAction &a) {
+        const_cast<TAction &>(a).Text(0, 1) = QStringLiteral("changed");
+    });
+    d.DispatchByName(12, QStringLiteral("B"));
+    EXPECT_EQ(table.Slots[12].Components[0].Actions[0].Text(0, 1), QStringLiteral("original"));
+}
+
+TEST_F(DispatchTest, NestedDispatchFromInsideAnAction) {
+    // A click action raises another item's click while the first list runs.
+    SetSlot(table, 12, {Entry(QStringLiteral("First"), {1, 2}), Entry(QStringLiteral("Second"), {10, 11})});
+    EventDispatcher *self = nullptr;
+    EventDispatcher d(table, [&](const TAction &a) {
+        ran.push_back(a.ActionID);
+        if (a.ActionID == 1)
+            self->DispatchByName(12, QStringLiteral("Second"));
+    });
+    self = &d;
+    d.DispatchByName(12, QStringLiteral("First"));
+    EXPECT_EQ(ran, (std::vector<int>{1, 10, 11, 2}));
+}
+
+TEST_F(DispatchTest, SlotsOutsideTheTableRunNothing) {
+    dispatcher.DispatchByName(-1, QString());
+    dispatcher.DispatchEveryEntry(101);
+    dispatcher.DispatchFirstEntry(5000);
+    EXPECT_TRUE(ran.empty());
+}
+
+} // namespace
+} // namespace formrun
