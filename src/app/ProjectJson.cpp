@@ -236,6 +236,7 @@ std::optional<TProject> ProjectFromJson(const QJsonObject &json, QString *error)
     h.BGColor = QStringLiteral("clBtnFace");
     h.Width = 629;
     h.Height = 442;
+    h.FormBorder = 3;
 
     const QJsonValue items = json.value(QStringLiteral("items"));
     if (!items.isUndefined()) {
