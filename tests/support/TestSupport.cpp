@@ -51,12 +51,17 @@ TProject Parse(const QByteArray &text) {
 }
 
 QByteArray IconBytes() {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(QColor(200, 60, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "ICO");
+    // Qt's ICO writer leaves some bytes unset, so two encodings of one picture differ:
+    // encode once, so that packages built from it compare equal.
+    static const QByteArray bytes = [] {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor(200, 60, 30));
+        QByteArray ico;
+        QBuffer buffer(&ico);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "ICO");
+        return ico;
+    }();
     return bytes;
 }
 
