@@ -104,6 +104,12 @@ std::optional<QByteArray> BuildPackage(const ProjectSource &source, const QStrin
             path = player;
         else if (NamesFile(entry))
             path = QDir(assets).filePath(AssetName(entry));
+        if (path.isEmpty() && entry.EntryKind == PlannedEntry::Icon) {
+            // The engine stops loading at an absent icon, so such a package could never run.
+            *error = QStringLiteral("the project names no icon file (header line %1, \"Icon:\"); the application needs one")
+                         .arg(int(HeaderLine::Icon));
+            return std::nullopt;
+        }
         if (path.isEmpty()) {
             AppendFileEntry(section, std::nullopt);
             continue;
@@ -248,6 +254,9 @@ std::optional<QString> CheckCommand(const QString &file, const CodePage &codePag
     FileSectionReader reader(loaded->FromPackage->FileSection());
     for (const PlannedEntry &entry : PlanFileSection(project)) {
         const size_t at = reader.Position();
+        // An entry that is missing altogether is not the same package as one written absent (-1).
+        if (at == loaded->FromPackage->FileSection().size())
+            return QStringLiteral("file section: it ends before the %1 entry").arg(entry.Label);
         const FileEntry data = reader.Next();
         if (reader.Truncated())
             return QStringLiteral("file section: the %1 entry at byte %2 reaches past the end of the package").arg(entry.Label).arg(at);

@@ -1,0 +1,190 @@
+// `formpack check` and the command line: the first problem with its line or entry, exit 1;
+// every error one line on stderr; --help everywhere.
+
+#include "FormpackFixtures.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace formrun::test {
+namespace {
+
+// One item, a menu with a sub-entry and one action, so that every kind of count has a line.
+const char *const CheckedProject = R"({
+  "header": {"Icon": "C:\\i\\icon.ico", "BGType": 0, "BGColor": "clNavy"},
+  "menu": [{"Caption": "File", "Name": "FileMenu", "Items": [{"Caption": "Quit", "Name": "QuitEntry"}]}],
+  "items": [{"ItemType": 1, "Name": "Ok", "Caption": "OK"}],
+  "events": [{"Components": [{"ComponentName": "Ok", "Actions": [{"ActionID": 3}]}]}]
+})";
+
+// The 1-based number of the first line starting with PREFIX, after line FROM.
+int LineOf(const QByteArray &text, const QByteArray &prefix, int from = 0) {
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = from; i < lines.size(); ++i) {
+        if (lines[i].startsWith(prefix))
+            return i + 1;
+    }
+    ADD_FAILURE() << "no line starts with " << prefix.constData();
+    return -1;
+}
+
+class FormpackCheck : public testing::Test {
+protected:
+    QString Write(const QString &name, const QByteArray &bytes) { return WriteFile(dir_.filePath(name), bytes); }
+    ProgramRun Check(const QString &file) { return Formpack({QStringLiteral("check"), file}); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(FormpackCheck, AGoodPackageAndAGoodTextPass) {
+    const QByteArray text = ProjectTextFromJson(CheckedProject);
+    for (const QString &file : {Write(QStringLiteral("app"), QByteArray(40, 'E') + PackageFor(text, {{QStringLiteral("icon.ico"), IconBytes()}})),
+                                Write(QStringLiteral("project.txt"), text)}) {
+        const ProgramRun run = Check(file);
+        EXPECT_TRUE(run.ExitedWith(0)) << file.toStdString() << ": " << run.Err.constData();
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.constData();
+    }
+}
+
+TEST_F(FormpackCheck, BrokenTextNamesItsLine) {
+    const QByteArray good = ProjectTextFromJson(CheckedProject);
+    const int item = LineOf(good, "---");
+    const int menuCount = 17;
+    const int subCountLine = menuCount + 3; // after the top entry's caption and name
+    const int slot0 = LineOf(good, "Function Number:");
+    struct Case {
+        const char *name;
+        int line;
+        QByteArray replacement; // empty: the text ends before LINE
+    };
+    const Case cases[] = {
+        {"letters for Left", 3, "Left:abc"},
+        {"number with a marker", 4, "Top:<<<<>>>>"},
+        {"number too large", 5, "Width:2147483648"},
+        {"bad background colour", 14, "BGColor:clNoSuchColour"},
+        {"Items beyond 1000", 15, "Items:1001"},
+        {"menu count beyond 31", menuCount, "32"},
+        {"sub-menu count beyond 31", subCountLine, "32"},
+        {"bad item type", item + 1, "button"},
+        {"bad font colour", item + 13, "$GG0000"},
+        {"slot beyond 41", slot0, "Function Number:42"},
+        {"negative slot", slot0, "Function Number:-1"},
+        {"components beyond 100", slot0 + 1, "Number Of Components For This Function:101"},
+        {"actions beyond 100", slot0 + 3, "Number Of Actions:101"},
+        {"bad ActionID", slot0 + 4, "ActionID:x"},
+        {"text ends in the header", 9, QByteArray()},
+        {"text ends in an item", item + 5, QByteArray()},
+        {"text ends in an action", slot0 + 50, QByteArray()},
+        {"text ends before the last slot", LineOf(good, "Function Number:41"), QByteArray()},
+    };
+    ASSERT_EQ(good.split('\n')[subCountLine - 1], QByteArray("1\r"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = c.replacement.isEmpty() ? FirstLines(good, c.line - 1) : WithLine(good, c.line, c.replacement);
+        const QString textFile = Write(QStringLiteral("broken.txt"), text);
+        const QString app = Write(QStringLiteral("broken-app"), QByteArray(40, 'E') + PackageFor(text, {{QStringLiteral("icon.ico"), IconBytes()}}));
+        for (const QString &file : {textFile, app}) {
+            const ProgramRun run = Check(file);
+            EXPECT_TRUE(run.ExitedWith(1)) << file.toStdString() << " exit " << run.ExitCode;
+            const QString err = QString::fromUtf8(run.Err).trimmed();
+            EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("line %1: \\S").arg(c.line)))) << err.toStdString();
+            EXPECT_EQ(err.count(u'\n'), 0) << err.toStdString();
+        }
+    }
+}
+
+TEST_F(FormpackCheck, BrokenFileSectionNamesTheEntry) {
+    const QByteArray text = ProjectTextFromJson(R"({"header": {"Icon": "C:\\i\\icon.ico", "BGType": 1, "BGImage": "C:\\p\\back.png"}})");
+    auto section = [](std::initializer_list<std::optional<QByteArray>> entries) {
+        QByteArray bytes;
+        for (const auto &entry : entries)
+            AppendFileEntry(bytes, entry);
+        return bytes;
+    };
+    const QByteArray icon = IconBytes();
+    QByteArray truncated = section({icon});
+    truncated += QByteArray::fromHex("e8030000") + "only ten b"; // says 1000 bytes, holds 10
+    struct Case {
+        const char *name;
+        QByteArray section;
+        const char *says; // a word the message must hold
+    };
+    const Case cases[] = {
+        {"absent icon", section({std::nullopt, QByteArray("bg"), std::nullopt}), "icon"},
+        {"absent named background", section({icon, std::nullopt, std::nullopt}), "back.png"},
+        {"truncated entry", truncated, "past the end"},
+        {"bytes after the last entry", section({icon, QByteArray("bg"), std::nullopt}) + "extra", "5 bytes"},
+        {"section ends before the splash entry", section({icon, QByteArray("bg")}), "splash"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString app = Write(QStringLiteral("app"), QByteArray(40, 'E') + ComposePackage(text, c.section));
+        const ProgramRun run = Check(app);
+        EXPECT_TRUE(run.ExitedWith(1)) << "exit " << run.ExitCode;
+        const QString err = QString::fromUtf8(run.Err).trimmed();
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
+        EXPECT_EQ(err.count(u'\n'), 0) << err.toStdString();
+    }
+    const QString good = Write(QStringLiteral("good"), QByteArray(40, 'E') + ComposePackage(text, section({icon, QByteArray("bg"), std::nullopt})));
+    EXPECT_TRUE(Check(good).ExitedWith(0));
+}
+
+TEST(FormpackCommandLine, HelpOnEveryCommand) {
+    for (const QString &command : {QStringLiteral("build"), QStringLiteral("unpack"), QStringLiteral("dump"), QStringLiteral("check")}) {
+        SCOPED_TRACE(command.toStdString());
+        const ProgramRun run = Formpack({command, QStringLiteral("--help")});
+        EXPECT_TRUE(run.ExitedWith(0)) << run.Err.constData();
+        EXPECT_TRUE(run.Out.contains("Usage: formpack " + command.toUtf8())) << run.Out.constData();
+        EXPECT_TRUE(run.Out.contains("--codepage"));
+    }
+    const ProgramRun top = Formpack({QStringLiteral("--help")});
+    EXPECT_TRUE(top.ExitedWith(0));
+    for (const char *command : {"build", "unpack", "dump", "check"})
+        EXPECT_TRUE(top.Out.contains(command)) << command;
+    EXPECT_TRUE(Formpack({QStringLiteral("build"), QStringLiteral("--help")}).Out.contains("--player"));
+}
+
+TEST(FormpackCommandLine, EveryErrorIsOneLineAndNonZero) {
+    QTemporaryDir dir;
+    const QString project = WriteFile(dir.filePath(QStringLiteral("p.json")), R"({"header": {"Icon": "icon.ico"}})");
+    WriteFile(dir.filePath(QStringLiteral("icon.ico")), IconBytes());
+    const QString out = dir.filePath(QStringLiteral("app"));
+    const struct {
+        const char *name;
+        QStringList arguments;
+        const char *says;
+    } cases[] = {
+        {"unknown command", {QStringLiteral("frobnicate")}, "frobnicate"},
+        {"unknown option", {QStringLiteral("dump"), QStringLiteral("--bogus"), project}, "bogus"},
+        {"no file", {QStringLiteral("check")}, "check"},
+        {"two files", {QStringLiteral("dump"), project, project}, "dump"},
+        {"build without -o", {QStringLiteral("build"), project}, "-o"},
+        {"unpack without -o", {QStringLiteral("unpack"), project}, "-o"},
+        {"missing project", {QStringLiteral("build"), dir.filePath(QStringLiteral("none.json")), QStringLiteral("-o"), out}, "none.json"},
+        {"assets not a folder", {QStringLiteral("build"), project, QStringLiteral("--assets"), project, QStringLiteral("-o"), out}, "p.json"},
+        {"missing engine", {QStringLiteral("build"), project, QStringLiteral("--engine"), dir.filePath(QStringLiteral("no-engine")), QStringLiteral("-o"), out}, "no-engine"},
+        {"bad JSON", {QStringLiteral("build"), WriteFile(dir.filePath(QStringLiteral("bad.json")), "{\"header\": "), QStringLiteral("-o"), out}, "bad.json"},
+        {"JSON field of the wrong type", {QStringLiteral("build"), WriteFile(dir.filePath(QStringLiteral("type.json")), R"({"header": {"Left": "x"}})"), QStringLiteral("-o"), out}, "Left"},
+        {"unknown code page", {QStringLiteral("dump"), QStringLiteral("--codepage"), QStringLiteral("no-such-page"), project}, "no-such-page"},
+        {"missing file to check", {QStringLiteral("check"), dir.filePath(QStringLiteral("gone"))}, "gone"},
+        {"output folder missing", {QStringLiteral("build"), project, QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/dir/app"))}, "no/such/dir"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = Formpack(c.arguments);
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.Status, QProcess::NormalExit);
+        EXPECT_NE(run.ExitCode, 0);
+        const QByteArray err = run.Err.trimmed();
+        EXPECT_TRUE(err.contains(c.says)) << err.constData();
+        EXPECT_EQ(err.count('\n'), 0) << err.constData();
+        EXPECT_TRUE(err.startsWith("formpack: ")) << err.constData();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+} // namespace
+} // namespace formrun::test

@@ -1,0 +1,102 @@
+#pragma once
+
+// Projects, asset folders and package readers shared by the formpack tests.
+
+#include "Formpack.h"
+#include "app/PackageContainer.h"
+#include "platform/CodePage.h"
+#include "support/ProcessRun.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace formrun::test {
+
+inline ProgramRun Formpack(const QStringList &arguments) { return RunProgram(QStringLiteral(FORMPACK_BINARY), arguments); }
+
+// A project that names a file for every kind of entry, with items out of entry order so
+// that the section's order (images, then flash items, then image buttons) shows.
+inline QByteArray EveryEntryProjectJson() {
+    return R"({
+      "header": {"Title": "Every entry", "Icon": "C:\\art\\app.ico", "BGType": 1,
+                 "BGImage": "C:\\art\\back.png", "SplashPath": "D:splash.jpg", "UseSplash": true},
+      "items": [
+        {"ItemType": 2, "Name": "PicA", "Location": "C:\\art\\a.png"},
+        {"ItemType": 17, "Name": "Movie", "Location": "C:\\movies\\intro.swf"},
+        {"ItemType": 18, "Name": "Go", "MouseOffLocation": "C:\\b\\off.png",
+         "MouseOnLocation": "C:\\b\\on.png", "MouseDownLocation": "C:\\b\\down.png"},
+        {"ItemType": 2, "Name": "PicB", "Location": "E:b.png"},
+        {"ItemType": 16, "Name": "Video", "Location": "C:\\v\\clip.avi"},
+        {"ItemType": 1, "Name": "Ok", "Caption": "OK", "Location": "C:\\not\\an\\entry.png"}
+      ]
+    })";
+}
+
+// The asset file names of EveryEntryProjectJson in section order (the player last).
+inline QStringList EveryEntryFileNames() {
+    return {QStringLiteral("app.ico"),  QStringLiteral("back.png"), QStringLiteral("splash.jpg"),
+            QStringLiteral("a.png"),    QStringLiteral("b.png"),    QStringLiteral("intro.swf"),
+            QStringLiteral("off.png"),  QStringLiteral("on.png"),   QStringLiteral("down.png")};
+}
+
+// Distinct contents per asset, so that an entry in the wrong place shows.
+inline QByteArray AssetContent(const QString &name) { return "content of " + name.toUtf8(); }
+
+inline void WriteAssets(const QString &dir, const QStringList &names) {
+    for (const QString &name : names)
+        WriteFile(QDir(dir).filePath(name), AssetContent(name));
+}
+
+// Every entry of the package at the end of FILE: absent (nullopt) or its bytes. TRUNCATED
+// and TRAILING say whether the section ended inside an entry or left bytes over.
+struct SectionEntries {
+    QList<std::optional<QByteArray>> Entries;
+    bool Truncated = false;
+    size_t Trailing = 0;
+};
+
+inline std::optional<SectionEntries> ReadSection(const QString &file, int expectedEntries) {
+    const auto package = Package::Read(file);
+    if (!package)
+        return std::nullopt;
+    SectionEntries result;
+    FileSectionReader reader(package->FileSection());
+    for (int i = 0; i < expectedEntries; ++i) {
+        const FileEntry entry = reader.Next();
+        if (entry.Present)
+            result.Entries.append(QByteArray(entry.Data.data(), static_cast<qsizetype>(entry.Data.size())));
+        else
+            result.Entries.append(std::nullopt);
+    }
+    result.Truncated = reader.Truncated();
+    result.Trailing = package->FileSection().size() - reader.Position();
+    return result;
+}
+
+inline QByteArray ProjectTextOf(const QString &file) {
+    const auto package = Package::Read(file);
+    if (!package)
+        return QByteArray();
+    const std::string_view text = package->ProjectText();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A line of the project text replaced (1-based), the rest kept byte for byte.
+inline QByteArray WithLine(const QByteArray &text, int line, const QByteArray &replacement) {
+    QList<QByteArray> lines = text.split('\n');
+    lines[line - 1] = replacement + '\r';
+    return lines.join('\n');
+}
+
+// The first COUNT lines of the project text.
+inline QByteArray FirstLines(const QByteArray &text, int count) {
+    const QList<QByteArray> lines = text.split('\n');
+    return lines.mid(0, count).join('\n') + '\n';
+}
+
+} // namespace formrun::test
