@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace formrun {
@@ -111,16 +112,38 @@ private:
         return whole.mid(static_cast<qsizetype>(key.size()) - 1);
     }
 
-    QString Text() { return DecodeLineBreaks(Decode(Raw())); }
+    // Most values are empty or hold no "<": one character search settles them without
+    // looking for the whole marker.
+    static QString WithLineBreaks(QString text) {
+        return text.contains(u'<') ? DecodeLineBreaks(std::move(text)) : text;
+    }
+
+    QString Text() { return WithLineBreaks(Decode(Raw())); }
 
     QString KeyedText(std::string_view key) {
         const std::string_view line = Raw();
         if (auto value = AfterKey(line, key))
-            return DecodeLineBreaks(Decode(*value));
+            return WithLineBreaks(Decode(*value));
         return MissingKeyValue(line, key, true);
     }
 
+    // Up to nine plain digits: the common case, which can neither overflow nor carry a
+    // sign, prefix or blank, and so reads the same as TextToInteger reads it.
+    static std::optional<int32_t> ShortDecimal(std::string_view value) {
+        if (value.empty() || value.size() > 9)
+            return std::nullopt;
+        int32_t number = 0;
+        for (const char c : value) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        return number;
+    }
+
     int32_t IntegerOf(std::string_view value, std::string_view what) const {
+        if (auto number = ShortDecimal(value))
+            return *number;
         if (auto number = TextToInteger(value))
             return *number;
         throw Stop{line_, QString::fromLatin1(what) + QStringLiteral(": not an integer: ") + Shown(Decode(value))};
@@ -293,6 +316,7 @@ void Parser::ReadSlotSection(TEventTable &events) {
     const int32_t componentCount = KeyedInteger("Number Of Components For This Function:");
     Limit(componentCount, MaxComponents - 1, QStringLiteral("Number Of Components For This Function"));
     entry.ComponentCount = componentCount;
+    entry.Components.reserve(static_cast<size_t>(std::max(componentCount + 1, 0)));
     for (int32_t c = 0; c <= componentCount; ++c) {
         if (entry.Components.size() <= static_cast<size_t>(c))
             entry.Components.resize(c + 1);
@@ -301,6 +325,7 @@ void Parser::ReadSlotSection(TEventTable &events) {
         const int32_t actionsCount = KeyedInteger("Number Of Actions:");
         Limit(actionsCount, MaxActions - 1, QStringLiteral("Number Of Actions"));
         component.ActionsCount = actionsCount;
+        component.Actions.reserve(static_cast<size_t>(std::max(actionsCount + 1, 0)));
         for (int32_t a = 0; a <= actionsCount; ++a) {
             if (component.Actions.size() <= static_cast<size_t>(a))
                 component.Actions.resize(a + 1);
