@@ -15,6 +15,11 @@ bool ComponentIndex::Add(QObject *object, const QString &name, const QString &cl
     return true;
 }
 
+void ComponentIndex::Record(QObject *object, const QString &name, const QString &className) {
+    if (!name.isEmpty())
+        entries_.push_back({name, className, object, false});
+}
+
 QObject *ComponentIndex::Find(const QString &name) const {
     if (name.isEmpty())
         return nullptr;

@@ -18,6 +18,7 @@ public:
         QString Name;
         QString ClassName; // the control library's class name: "TButton", "TMenuItem"
         QPointer<QObject> Object;
+        bool Searchable = true; // false: listed for inspection, not found by the search
     };
 
     // Gives OBJECT the component name NAME (its objectName too) and records it. Refused,
@@ -25,6 +26,10 @@ public:
     // component already has it: then OBJECT stays unnamed and false is returned. An empty
     // name is accepted and leaves the object unnamed and unlisted.
     bool Add(QObject *object, const QString &name, const QString &className);
+
+    // Lists a named component that belongs to another owner (tab pages, tray buttons): it
+    // shows in the creation order but the form's search does not find it.
+    void Record(QObject *object, const QString &name, const QString &className);
 
     // The component named NAME, letter case ignored; null for an empty or unknown name.
     QObject *Find(const QString &name) const;

@@ -2,6 +2,7 @@
 
 #include "app/Diagnostics.h"
 #include "app/TTimer.h"
+#include "items/ItemFactory.h"
 #include "platform/TempFolder.h"
 #include "shell/Form2.h"
 
@@ -53,6 +54,7 @@ TProgramForm::TProgramForm(TForm2 *form2, Context context)
     : form2_(form2), context_(std::move(context)), dispatcher_(project_.Events, context_.Executor),
       color_(*TextToColor(QStringLiteral("clBtnFace"))) {
     CreateDesignTimeContent();
+    items_ = std::make_unique<TItemFactory>(*this);
     FormCreate();
 }
 

@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 namespace formrun {
 
 class TForm2;
+class TItemFactory;
 class TTimer;
 
 // Border styles of the runtime form.
@@ -46,6 +47,8 @@ public:
     ComponentIndex &Components() { return components_; }
     const ComponentIndex &Components() const { return components_; }
     const QString &SourceFile() const { return context_.SourceFile; }
+    TItemFactory &Items() { return *items_; }
+    const TItemFactory &Items() const { return *items_; }
 
     // The widget that is the form's client area: items live on it.
     QWidget *ClientArea() const { return clientArea_; }
@@ -102,6 +105,7 @@ private:
     TProject project_;
     EventDispatcher dispatcher_;
     ComponentIndex components_;
+    std::unique_ptr<TItemFactory> items_;
     std::optional<LoadFailure> loadFailure_;
 
     QWidget *clientArea_ = nullptr;

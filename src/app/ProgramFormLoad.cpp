@@ -3,8 +3,10 @@
 #include "app/ProgramForm.h"
 
 #include "app/Diagnostics.h"
+#include "app/FileSectionPlan.h"
 #include "app/PackageContainer.h"
 #include "app/TTimer.h"
+#include "items/ItemFactory.h"
 #include "items/Pictures.h"
 #include "platform/CodePage.h"
 #include "platform/TempFolder.h"
@@ -69,17 +71,24 @@ void TProgramForm::FormCreate() {
         if (!package)
             throw LoadStop{error};
 
-        // The panel pool and the tab menu table start empty (their users fill them).
+        items_->PreparePanelPool();
         if (package->WritePackageCopy(TempFolder()).isEmpty())
             throw LoadStop{QStringLiteral("the package copy \"pmf.tavo\" could not be written to the temp folder")};
 
+        // Parse, then apply exactly what was read, in the text's order.
         project_ = ParseProjectText(package->ProjectText(), CodePage::Current());
+        items_->ClearTabMenus();
         for (int line = 1; line <= std::min(project_.HeaderLinesRead, 16); ++line)
             ApplyHeaderLine(line);
         if (project_.HeaderLinesRead >= 16)
             ApplyMenu();
         for (int line = 18; line <= project_.HeaderLinesRead; ++line)
             ApplyHeaderLine(line);
+        if (project_.HeaderLinesRead == HeaderLineCount) {
+            items_->ClearTrayButtons();
+            for (int i = 0; i < static_cast<int>(project_.ItemTable.size()); ++i)
+                items_->CreateEarlyItem(i);
+        }
         if (project_.Failure) {
             throw LoadStop{QStringLiteral("line %1: %2").arg(project_.Failure->Line).arg(project_.Failure->Reason)};
         }
@@ -209,36 +218,39 @@ void TProgramForm::ProcessFileSection(const Package &package) {
     splashPicturePath_ = extract(BuilderFileName(h.SplashPath));
 
     // 4-6. Image, flash and image-button items: each extracted file's path replaces the
-    // builder's path in the item record.
+    // builder's path in the item record; the control takes what it needs (a picture, a
+    // movie's bytes) before its files are deleted.
     auto &items = project_.ItemTable;
-    // The item's control has taken what it needs by the time its files are deleted.
     auto extractInto = [&](QString &field) { field = extract(BuilderFileName(field)); };
-    for (TItem &item : items) {
-        if (item.ItemType == ItemImage) {
-            extractInto(item.Location);
-            DeleteTempFile(item.Location);
-        }
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (items[i].ItemType != ItemImage)
+            continue;
+        extractInto(items[i].Location);
+        items_->CreateLateItem(i);
+        DeleteTempFile(items[i].Location);
     }
-    for (TItem &item : items) {
-        if (item.ItemType == ItemFlash) {
-            extractInto(item.Location);
-            DeleteTempFile(item.Location);
-        }
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (items[i].ItemType != ItemFlash)
+            continue;
+        extractInto(items[i].Location);
+        items_->CreateLateItem(i);
+        DeleteTempFile(items[i].Location);
     }
-    for (TItem &item : items) {
-        if (item.ItemType == ItemImageButton) {
-            extractInto(item.MouseOffLocation);
-            extractInto(item.MouseOnLocation);
-            extractInto(item.MouseDownLocation);
-            for (const QString *path : {&item.MouseOffLocation, &item.MouseOnLocation, &item.MouseDownLocation})
-                DeleteTempFile(*path);
-        }
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        TItem &item = items[i];
+        if (item.ItemType != ItemImageButton)
+            continue;
+        extractInto(item.MouseOffLocation);
+        extractInto(item.MouseOnLocation);
+        extractInto(item.MouseDownLocation);
+        items_->CreateLateItem(i);
+        items_->BuildImageButtonPictures(i);
+        for (const QString *path : {&item.MouseOffLocation, &item.MouseOnLocation, &item.MouseDownLocation})
+            DeleteTempFile(*path);
     }
 
     // 7. The player, only for a project with a media item.
-    const bool hasMediaItem =
-        std::any_of(items.begin(), items.end(), [](const TItem &item) { return item.ItemType == ItemMediaPlayer; });
-    if (hasMediaItem)
+    if (HasMediaItem(project_))
         playerPath_ = extract(QStringLiteral("mplayer.exe"));
     if (reader.Truncated())
         Diagnose(QStringLiteral("the file section ends inside an entry: later entries are absent"));
