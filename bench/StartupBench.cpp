@@ -1,6 +1,6 @@
 // Whole-process start-up: an application packed onto formrun (a minimal project) run with
 // --inspect, against the bare Qt window program, both on the offscreen platform. Wall time
-// from spawn to exit, and each process's peak resident memory.
+// from spawn to exit, and each process's peak resident memory, both measured by child_peak.
 
 #include "Formpack.h"
 #include "platform/CodePage.h"
@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,34 +28,37 @@ struct Run {
     bool ok = false;
     double seconds = 0;
     double peakMB = 0;
-    int status = -1; // as wait4 reports it
+    int status = -1; // the wait status of the started program
 };
 
-// Runs ARGS with ENV and waits for it. The child's own rusage comes from wait4: it is the
-// accounting getrusage(RUSAGE_CHILDREN) sums up, but per child, so the two programs'
-// peaks stay apart (RUSAGE_CHILDREN's ru_maxrss is the largest of all children so far).
-Run Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env) {
-    std::vector<char *> argv, envp;
+// Runs ARGS with ENV through child_peak and reads what it measured: the wall time from
+// spawn to exit and the program's peak resident memory.
+Run Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, const std::string &report) {
+    std::vector<char *> argv{const_cast<char *>(CHILD_PEAK_BINARY), const_cast<char *>(report.c_str())};
     for (const auto &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char *> envp;
     for (const auto &e : env)
         envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
 
     Run run;
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+    int launcherStatus = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0 ||
+        waitpid(pid, &launcherStatus, 0) != pid || !WIFEXITED(launcherStatus) || WEXITSTATUS(launcherStatus) != 0)
         return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    FILE *in = std::fopen(report.c_str(), "r");
+    if (!in)
         return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    run.status = status;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    long peakKiB = 0;
+    const int fields = std::fscanf(in, "%d %lf %ld", &run.status, &run.seconds, &peakKiB);
+    std::fclose(in);
+    if (fields != 3)
+        return run;
+    run.peakMB = static_cast<double>(peakKiB) / 1024.0;
+    run.ok = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
     return run;
 }
 
@@ -64,6 +67,7 @@ struct Setup {
     QTemporaryDir dir;
     std::string app;
     std::string inspect;
+    std::string report;
     std::vector<std::string> env;
     QString error;
 
@@ -101,14 +105,16 @@ struct Setup {
             return;
         app = options.Output.toStdString();
         inspect = dir.filePath(QStringLiteral("inspect.json")).toStdString();
+        report = dir.filePath(QStringLiteral("report")).toStdString();
 
         // The packed application must really come up, else its time means nothing.
-        const Run first = Spawn({app, "--inspect", inspect}, env);
+        const Run first = Spawn({app, "--inspect", inspect}, env, report);
         QFile out(QString::fromStdString(inspect));
         if (!first.ok || !out.open(QIODevice::ReadOnly) ||
             !QJsonDocument::fromJson(out.readAll()).object().contains(QStringLiteral("form")))
-            error = QStringLiteral("the packed application did not come up and write its inspection (wait status %1)")
-                        .arg(first.status);
+            error = QStringLiteral("the packed application did not come up and write its inspection (%1)")
+                        .arg(WIFSIGNALED(first.status) ? QStringLiteral("killed by signal %1").arg(WTERMSIG(first.status))
+                                                       : QStringLiteral("exit status %1").arg(WEXITSTATUS(first.status)));
     }
 };
 
@@ -120,8 +126,8 @@ void BM_StartupFormrunVsBareWindow(benchmark::State &state) {
     }
     double formrun = 0, bare = 0, formrunPeak = 0, barePeak = 0;
     for (auto _ : state) {
-        const Run a = Spawn({setup.app, "--inspect", setup.inspect}, setup.env);
-        const Run b = Spawn({BARE_WINDOW_BINARY}, setup.env);
+        const Run a = Spawn({setup.app, "--inspect", setup.inspect}, setup.env, setup.report);
+        const Run b = Spawn({BARE_WINDOW_BINARY}, setup.env, setup.report);
         if (!a.ok || !b.ok) {
             state.SkipWithError(!a.ok ? "formrun failed" : "the bare window program failed");
             break;
