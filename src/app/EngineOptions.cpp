@@ -1,6 +1,7 @@
 #include "app/EngineOptions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace formrun {
 
@@ -34,8 +35,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
     }
     if (parser.isSet(help)) {
         result.Output = parser.helpText();
-        result.Output.replace(QStringLiteral("Usage: ") + (arguments.isEmpty() ? QString() : arguments.first()),
-                              QStringLiteral("Usage: formrun"));
+        // Parsed before the application object exists, Qt knows no program name of its own.
+        result.Output.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: formrun"));
         return result;
     }
     if (parser.isSet(version)) {
