@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace formrun {
+
+// The local path of a path written in a project, translated where it meets the file
+// system: every "\" becomes "/", and a drive letter ("C:\Data\x.txt", "c:x.txt") goes
+// through the Wine prefix's dosdevices links ("<prefix>/dosdevices/c:/Data/x.txt"), which
+// is where Windows programs on this machine find that drive. Without a dosdevices folder
+// a drive-letter path names no file: the result is empty. Paths of this system ("/home/…",
+// relative names without a drive) come back with only their "\" turned into "/".
+QString LocalFilePath(const QString &path);
+
+} // namespace formrun

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace formrun {
+
+// Where the folders of the path macros come from.
+struct PathMacroFolders {
+    // The file the package came from; "[program folder]" is its folder.
+    QString SourceFile;
+    // The current path of a special folder by its shell number; empty: SpecialFolderPath.
+    std::function<QString(int csidl)> SpecialFolder;
+};
+
+// TEXT with every path macro ("[program files]", "[my documents]", "[all users documents]",
+// "[program folder]", "[desktop]", in any letter case) replaced by its folder on this
+// machine; a folder is looked up only when its macro occurs. Only "[program folder]" brings
+// a trailing delimiter. Last, one trailing "\" or "/" of the result is removed, macro or not.
+QString ExpandPathMacros(const QString &text, const PathMacroFolders &folders);
+
+} // namespace formrun

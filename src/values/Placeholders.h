@@ -1,0 +1,25 @@
+#pragma once
+
+#include "values/ItemValueReader.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+
+namespace formrun {
+
+// The type word at the start of a placeholder's lower-cased inner text, with its kind; the
+// words are tried in table order and at most one can match.
+std::optional<std::pair<ItemValueKind, qsizetype>> PlaceholderTypeWord(QStringView lowerInner);
+
+// Replaces the placeholders "[[" type word, ordinal "]]" in TEXT, left to right, by the
+// values of the items they denote (ReadItemValueByOrdinal); an inner text that starts with
+// no type word is replaced by empty text. The pass ends, keeping the rest of TEXT as it is,
+// at a "[[" without a later "]]" and at an ordinal that is not an integer. The search goes
+// on after each inserted value, so a value is never itself searched for placeholders: a
+// text field holding its own placeholder cannot make the pass run forever.
+void ExpandPlaceholders(QString &text, ItemValueReader &items);
+
+} // namespace formrun

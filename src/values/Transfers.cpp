@@ -1,0 +1,198 @@
+#include "values/Transfers.h"
+
+#include "app/Diagnostics.h"
+#include "platform/WindowsPath.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace formrun {
+
+namespace {
+
+// The schemes a web address may have: those the original download client opened.
+constexpr std::array<const char *, 3> DownloadSchemes{"http", "https", "ftp"};
+constexpr int DefaultFtpPort = 21;
+constexpr long MaxRedirects = 10;
+
+struct CurlDeleter {
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// libcurl's process-wide set-up, done once before the first transfer.
+CurlHandle NewCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return CurlHandle(curl_easy_init());
+}
+
+FileHandle OpenFile(const QString &path, const char *mode) {
+    if (path.isEmpty())
+        return nullptr;
+    return FileHandle(std::fopen(QFile::encodeName(path).constData(), mode));
+}
+
+void ApplyLimits(CURL *curl, const TransferLimits &limits) {
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
+}
+
+size_t WriteToFile(char *data, size_t size, size_t count, void *file) {
+    return std::fwrite(data, size, count, static_cast<std::FILE *>(file)) * size;
+}
+
+bool HasDownloadScheme(const QString &address) {
+    const QByteArray scheme = QUrl(address).scheme().toLower().toLatin1();
+    for (const char *allowed : DownloadSchemes) {
+        if (scheme == allowed)
+            return true;
+    }
+    return false;
+}
+
+bool HasLineBreak(const QString &text) { return text.contains(u'\r') || text.contains(u'\n'); }
+
+// The host and port of "host", "host:port" or "[v6 address]:port"; none when the text
+// is not a host name with an optional port.
+std::optional<std::pair<QString, int>> FtpHostAndPort(const QString &server) {
+    QString host = server;
+    QString port;
+    if (server.startsWith(u'[')) {
+        const qsizetype close = server.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        host = server.mid(1, close - 1);
+        const QString rest = server.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(u':'))
+            return std::nullopt;
+        port = rest.mid(1);
+    } else if (server.count(u':') == 1) {
+        host = server.section(u':', 0, 0);
+        port = server.section(u':', 1);
+    }
+    int portNumber = DefaultFtpPort;
+    if (!port.isEmpty()) {
+        bool ok = false;
+        portNumber = port.toInt(&ok);
+        if (!ok || portNumber < 1 || portNumber > 65535)
+            return std::nullopt;
+    }
+    QUrl check;
+    check.setHost(host, QUrl::StrictMode);
+    if (host.isEmpty() || !check.isValid() || check.host().isEmpty())
+        return std::nullopt;
+    return std::make_pair(check.host(QUrl::FullyEncoded), portNumber);
+}
+
+} // namespace
+
+void DownloadUrlToFile(const QString &address, const QString &file, const QString &agentName,
+                       const TransferLimits &limits) {
+    const FileHandle target = OpenFile(LocalFilePath(file), "wb");
+    if (!target) {
+        Diagnose(QStringLiteral("download: cannot create %1").arg(file));
+        return;
+    }
+    if (!HasDownloadScheme(address)) {
+        Diagnose(QStringLiteral("download: %1 is not a web address").arg(address));
+        return;
+    }
+    const CurlHandle curl = NewCurl();
+    if (!curl)
+        return;
+
+    const QByteArray url = address.toUtf8();
+    const QByteArray agent = agentName.toUtf8();
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, target.get());
+    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    ApplyLimits(curl.get(), limits);
+
+    const CURLcode result = curl_easy_perform(curl.get());
+    if (result != CURLE_OK)
+        Diagnose(QStringLiteral("download of %1 failed: %2").arg(address, QString::fromUtf8(error)));
+}
+
+void FtpUploadFile(const QString &server, const QString &userName, const QString &password,
+                   const QString &localFile, const QString &remoteFolder, const QString &remoteName,
+                   const TransferLimits &limits) {
+    const FileHandle source = OpenFile(LocalFilePath(localFile), "rb");
+    struct stat info {};
+    if (!source || fstat(fileno(source.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+        Diagnose(QStringLiteral("FTP upload: cannot read %1").arg(localFile));
+        return;
+    }
+    const auto hostAndPort = FtpHostAndPort(server);
+    if (!hostAndPort) {
+        Diagnose(QStringLiteral("FTP upload: %1 is not a server name").arg(server));
+        return;
+    }
+    // A line break would end the FTP command and start another one of the sender's choosing.
+    if (HasLineBreak(userName) || HasLineBreak(password)) {
+        Diagnose(QStringLiteral("FTP upload: the user name or password holds a line break; nothing sent"));
+        return;
+    }
+    const CurlHandle curl = NewCurl();
+    if (!curl)
+        return;
+
+    // The remote name is stored as one path relative to the login folder, without changes
+    // of folder of its own, so that only the tolerated change below can move it.
+    const QByteArray url = "ftp://" + hostAndPort->first.toUtf8() + ':' + QByteArray::number(hostAndPort->second) +
+                           '/' + QUrl::toPercentEncoding(remoteName);
+    const QByteArray user = userName.toUtf8();
+    const QByteArray pass = password.toUtf8();
+    std::unique_ptr<curl_slist, SlistDeleter> quote;
+    if (!remoteFolder.isEmpty() && !HasLineBreak(remoteFolder)) {
+        // "*": a failed change of folder does not stop the upload.
+        const QByteArray cwd = "*CWD " + remoteFolder.toUtf8();
+        quote.reset(curl_slist_append(nullptr, cwd.constData()));
+    }
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl.get(), CURLOPT_PROXY, ""); // direct, never through a proxy
+    if (!userName.isEmpty()) {
+        curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, pass.constData());
+    }
+    curl_easy_setopt(curl.get(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(curl.get(), CURLOPT_QUOTE, quote.get());
+    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_READDATA, source.get());
+    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    ApplyLimits(curl.get(), limits);
+
+    const CURLcode result = curl_easy_perform(curl.get());
+    if (result != CURLE_OK)
+        Diagnose(QStringLiteral("FTP upload of %1 to %2 failed: %3").arg(localFile, server, QString::fromUtf8(error)));
+}
+
+} // namespace formrun

@@ -1,0 +1,62 @@
+#pragma once
+
+// Value sources: where an action parameter group's value comes from at the moment the
+// action runs (the value itself, an item's value, a text file, a web address, the
+// registry), with optional cutting between markers, a prefix and a suffix.
+
+#include "app/Records.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace formrun {
+
+class ItemValueReader;
+
+// The source kinds (field 2 of a group).
+enum ValueSourceKind : int32_t {
+    SourceLiteral = 0, SourceItemValue = 1, SourceTextFile = 2, SourceWebAddress = 3, SourceRegistry = 4,
+};
+
+inline constexpr int GroupA = 0;
+inline constexpr int GroupB = 1;
+
+// What resolution reaches outside the action record.
+struct ValueEnvironment {
+    // The items' values and the form's caption; null: no item has a value.
+    ItemValueReader *Items = nullptr;
+    // The download's agent name: the file name of the package's source.
+    QString AgentName;
+    // Fetches ADDRESS into FILE; empty: DownloadUrlToFile.
+    std::function<void(const QString &address, const QString &file)> Download;
+    // A random number below 10000000 for group a's download file; empty: the process's
+    // random generator.
+    std::function<uint32_t()> RandomNumber;
+};
+
+// The text of group GROUP (0 = a ... 6 = g) of ACTION. Group a differs from the others:
+// an item value named "ProgramForm" is the form's caption, the item whose value names a
+// file or address is named in field 3, its download file carries a random number, and a
+// registry location starts with its root key's name. Never fails outward: whatever goes
+// wrong leaves the value as far as it got.
+QString ResolveText(const TAction &action, int group, ValueEnvironment &env);
+
+// The integer of group a or b of ACTION. Fetched texts are read as groups b to g read them;
+// every step that produces a text (fetching, cutting, prefix, suffix) sets the result when
+// that text is an integer and leaves it otherwise.
+int32_t ResolveInteger(const TAction &action, int group, ValueEnvironment &env);
+
+// The steps applied to a fetched text, in this order, each governed by its switches.
+QString CutText(const QString &fetched, const TParamGroup &group);
+QString ApplyPrefix(const QString &value, const TParamGroup &group);
+QString ApplySuffix(const QString &value, const TParamGroup &group);
+
+// Removes one value source text from the front of LIST and stores its sixteen fields into
+// group a of ACTION as they are parsed. An integer field that does not convert stops the
+// parse there: that field and the later ones keep their values and LIST still begins with
+// that field. Every call shortens a non-empty LIST.
+void ParseValueSourceText(QString &list, TAction &action);
+
+} // namespace formrun
