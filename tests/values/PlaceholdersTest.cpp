@@ -1,0 +1,73 @@
+#include "ValuesTestSupport.h"
+
+#include "values/Placeholders.h"
+
+#include <gtest/gtest.h>
+
+namespace formrun::test {
+namespace {
+
+class Placeholders : public testing::Test {
+protected:
+    Placeholders() {
+        items_.ordinals[ItemValueKind::Button] = {QString("OK"), QString("Cancel")};
+        items_.ordinals[ItemValueKind::RadioButtonGroup] = {QString("Colours")};
+        items_.ordinals[ItemValueKind::CheckListBox] = {QString("first entry")};
+        items_.ordinals[ItemValueKind::CheckBox] = {QString("Agree")};
+        items_.ordinals[ItemValueKind::Label] = {QString("Hello")};
+        items_.ordinals[ItemValueKind::TextField] = {QString("[[text field 1]]"), QString("[[label 1]]")};
+        items_.ordinals[ItemValueKind::TextList] = {std::nullopt};
+        items_.ordinals[ItemValueKind::TabMenu] = {QString("Page A")};
+        items_.ordinals[ItemValueKind::MainMenuItem] = {};
+    }
+    QString Expand(QString text) {
+        ExpandPlaceholders(text, items_);
+        return text;
+    }
+    FakeItems items_;
+};
+
+struct PlaceholderCase {
+    const char *name;
+    QString text;
+    QString expected;
+};
+
+class PlaceholderPass : public Placeholders, public testing::WithParamInterface<PlaceholderCase> {};
+
+TEST_P(PlaceholderPass, ReplacesLeftToRight) { EXPECT_EQ(Expand(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PlaceholderPass,
+    testing::Values(
+        PlaceholderCase{"ButtonByOrdinal", "Press [[button 2]]!", "Press Cancel!"},
+        PlaceholderCase{"UpperCaseNoBlank", "[[BUTTON2]]", "Cancel"},
+        PlaceholderCase{"HexOrdinal", "[[button $2]]", "Cancel"},
+        PlaceholderCase{"LeadingBlanksInOrdinal", "[[button   1]]", "OK"},
+        PlaceholderCase{"NoSuchItemsAreEmpty", "a[[button 3]]b[[button 0]]c[[foo 1]]d[[]]e[[button 1]]", "abcdeOK"},
+        PlaceholderCase{"BlankBeforeWordIsNoWord", "<[[ button 1]]>", "<>"},
+        PlaceholderCase{"NoValueIsEmpty", "[[text list 1]]|", "|"},
+        PlaceholderCase{"BlankAfterNumberEndsPass", "[[button 1]]-[[button 2 ]]-[[button 1]]",
+                        "OK-[[button 2 ]]-[[button 1]]"},
+        PlaceholderCase{"LetterOrdinalEndsPass", "[[button 1]][[button x]][[label 1]]", "OK[[button x]][[label 1]]"},
+        PlaceholderCase{"MissingNumberEndsPass", "[[label]][[label 1]]", "[[label]][[label 1]]"},
+        PlaceholderCase{"RadioGroupIsNotAButton", "[[radio button group 1]]", "Colours"},
+        PlaceholderCase{"CheckListBoxIsNotACheckBox", "[[check list box 1]]/[[check box 1]]", "first entry/Agree"},
+        PlaceholderCase{"TabMenu", "[[Tab Menu 1]]", "Page A"},
+        PlaceholderCase{"MainMenuItemsAreNotItems", "[[main menu item 1]]", ""},
+        PlaceholderCase{"ClosingBeforeOpeningIgnored", "a]] [[label 1]]", "a]] Hello"},
+        PlaceholderCase{"UnclosedStaysUnchanged", "[[label 1]] and [[label 1", "Hello and [[label 1"},
+        PlaceholderCase{"InnerOpeningBelongsToThePlaceholder", "[[x[[label 1]]", ""},
+        PlaceholderCase{"ThreeBrackets", "[[[label 1]]]", "]"},
+        PlaceholderCase{"NoPlaceholders", "plain ]] text [", "plain ]] text ["}),
+    [](const testing::TestParamInfo<PlaceholderCase> &info) { return std::string(info.param.name); });
+
+// The search resumes after each inserted value: a text field whose text is its own
+// placeholder is inserted once, and the pass ends.
+TEST_F(Placeholders, InsertedValuesAreNotSearchedAgain) {
+    EXPECT_EQ(Expand("<[[text field 1]]>"), "<[[text field 1]]>");
+    EXPECT_EQ(Expand("[[text field 2]] [[label 1]]"), "[[label 1]] Hello");
+}
+
+} // namespace
+} // namespace formrun::test

@@ -1,0 +1,221 @@
+#include "LocalServers.h"
+#include "ValuesTestSupport.h"
+
+#include "support/TestSupport.h"
+#include "values/Transfers.h"
+#include "values/ValueSources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace formrun::test {
+namespace {
+
+QByteArray Bytes(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF); // every byte value, CR and LF included
+    return bytes;
+}
+
+const TransferLimits Short{.ConnectSeconds = 5, .StallSeconds = 1};
+
+// The proxy settings of the machine running the tests stay out of these tests.
+class NoProxy {
+protected:
+    ScopedEnv http_{"http_proxy", {}, true}, https_{"https_proxy", {}, true}, all_{"all_proxy", {}, true},
+        allUpper_{"ALL_PROXY", {}, true}, httpsUpper_{"HTTPS_PROXY", {}, true}, no_{"no_proxy", {}, true},
+        noUpper_{"NO_PROXY", {}, true};
+};
+
+class Download : public testing::Test, protected NoProxy {
+protected:
+    QString Target(const char *name = "out.bin") const { return dir_.filePath(QString::fromLatin1(name)); }
+
+    LocalHttpServer server_;
+    QTemporaryDir dir_;
+};
+
+TEST_F(Download, BodyIsWrittenByteForByte) {
+    const QByteArray body = Bytes(2500);
+    server_.Route("/body", {200, body});
+    DownloadUrlToFile(server_.Url("/body"), Target(), QStringLiteral("app.exe"));
+    EXPECT_EQ(ReadFile(Target()), body);
+}
+
+TEST_F(Download, ExistingLongerFileIsCutToTheNewBody) {
+    WriteFile(Target(), QByteArray(10000, 'x'));
+    server_.Route("/short", {200, "short"});
+    DownloadUrlToFile(server_.Url("/short"), Target(), QStringLiteral("app.exe"));
+    EXPECT_EQ(ReadFile(Target()), "short");
+}
+
+TEST_F(Download, ErrorPageIsWrittenLikeAnyPage) {
+    server_.Route("/gone", {404, "<html>not here</html>"});
+    DownloadUrlToFile(server_.Url("/gone"), Target(), QStringLiteral("app.exe"));
+    EXPECT_EQ(ReadFile(Target()), "<html>not here</html>");
+}
+
+TEST_F(Download, RedirectIsFollowed) {
+    server_.Route("/old", {302, "moved", "Location: /new\r\n"});
+    server_.Route("/new", {200, "new place"});
+    DownloadUrlToFile(server_.Url("/old"), Target(), QStringLiteral("app.exe"));
+    EXPECT_EQ(ReadFile(Target()), "new place");
+}
+
+TEST_F(Download, AgentIsThePackageFileName) {
+    server_.Route("/a", {200, "a"});
+    DownloadUrlToFile(server_.Url("/a"), Target(), QStringLiteral("My App.exe"));
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].contains("\r\nUser-Agent: My App.exe\r\n")) << requests[0].constData();
+}
+
+struct UnreachableCase {
+    const char *name;
+    QString address; // "%1" stands for a closed loopback port
+};
+
+class UnreachableAddress : public Download, public testing::WithParamInterface<UnreachableCase> {};
+
+TEST_P(UnreachableAddress, LeavesAnEmptyFile) {
+    WriteFile(Target(), "old content");
+    DownloadUrlToFile(GetParam().address.arg(ClosedPort()), Target(), QStringLiteral("app.exe"), Short);
+    EXPECT_TRUE(QFileInfo::exists(Target()));
+    EXPECT_EQ(ReadFile(Target()), "");
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnreachableAddress,
+    testing::Values(UnreachableCase{"HostThatDoesNotExist", "http://nosuchhost.invalid/page"},
+                    UnreachableCase{"NothingListening", "http://127.0.0.1:%1/page"},
+                    UnreachableCase{"NoScheme", "127.0.0.1:%1/page"},
+                    UnreachableCase{"LocalFileIsNoWebAddress", "file:///etc/hostname"},
+                    UnreachableCase{"Malformed", "http://[::1"},
+                    UnreachableCase{"Empty", ""}),
+    [](const testing::TestParamInfo<UnreachableCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Download, MissingFolderWritesNothing) {
+    server_.Route("/a", {200, "a"});
+    const QString target = dir_.filePath(QStringLiteral("no/such/folder/out.txt"));
+    DownloadUrlToFile(server_.Url("/a"), target, QStringLiteral("app.exe"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("no"))));
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+// A server that goes quiet part-way is given up after the stall limit, keeping the bytes
+// received so far.
+TEST_F(Download, StalledTransferKeepsWhatArrived) {
+    LocalHttpServer::Reply reply{200, "first part"};
+    reply.stallAfterBody = true;
+    server_.Route("/stall", reply);
+    DownloadUrlToFile(server_.Url("/stall"), Target(), QStringLiteral("app.exe"), Short);
+    EXPECT_EQ(ReadFile(Target()), "first part");
+}
+
+TEST_F(Download, ProxyFromTheEnvironment) {
+    server_.Route("/page", {200, "through the proxy"});
+    ScopedEnv proxy("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(server_.Port()).toLatin1());
+    DownloadUrlToFile(QStringLiteral("http://example.invalid/page"), Target(), QStringLiteral("app.exe"), Short);
+    EXPECT_EQ(ReadFile(Target()), "through the proxy");
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].startsWith("GET http://example.invalid/page ")) << requests[0].constData();
+}
+
+TEST_F(Download, WebValueSourceReadsTheBodyAndLeavesNoFile) {
+    ScopedRuntimeDir runtime;
+    server_.Route("/price", {200, "<p>Price: 17 EUR</p>\r\n"});
+    FakeItems items;
+    ValueEnvironment env{&items, QStringLiteral("app.exe")};
+    const Source source{.kind = SourceWebAddress, .location = server_.Url("/price"), .start = "Price: ",
+                        .end = " EUR", .useStart = 1, .useEnd = 1};
+    EXPECT_EQ(ResolveText(source.In(GroupA), GroupA, env), "17");
+    EXPECT_EQ(ResolveInteger(source.In(GroupB), GroupB, env), 17);
+    EXPECT_TRUE(runtime.TempFiles().isEmpty()) << runtime.TempFiles().join(u',').toStdString();
+
+    const Source missing{.kind = SourceWebAddress, .location = server_.Url("/nothing"), .cut = 1};
+    EXPECT_EQ(ResolveText(missing.In(2), 2, env), "no route /nothing");
+}
+
+class FtpUpload : public testing::Test {
+protected:
+    static constexpr const char *User = "author";
+    static constexpr const char *Password = "s3cret";
+
+    FtpUpload() {
+        QDir().mkpath(Root(QStringLiteral("inbox")));
+        server_ = std::make_unique<LocalFtpServer>(root_.path(), QString::fromLatin1(User), QString::fromLatin1(Password));
+        local_ = WriteFile(files_.filePath(QStringLiteral("local.bin")), content_);
+    }
+    void SetUp() override { ASSERT_TRUE(server_->Running()) << server_->Log().constData(); }
+    QString Root(const QString &relative) const { return root_.filePath(relative); }
+    void Upload(const QString &folder, const QString &name, const QString &password = QString::fromLatin1(Password),
+                const QString &local = QString()) {
+        FtpUploadFile(server_->Address(), QString::fromLatin1(User), password, local.isEmpty() ? local_ : local,
+                      folder, name, Short);
+    }
+    QStringList Stored() const {
+        QStringList files;
+        for (const QString &name : QDir(root_.path()).entryList(QDir::Files))
+            files << name;
+        for (const QString &name : QDir(Root(QStringLiteral("inbox"))).entryList(QDir::Files))
+            files << QStringLiteral("inbox/") + name;
+        return files;
+    }
+
+    const QByteArray content_ = Bytes(3000);
+    QTemporaryDir root_, files_;
+    QString local_;
+    std::unique_ptr<LocalFtpServer> server_;
+};
+
+TEST_F(FtpUpload, IntoTheRemoteFolderInBinary) {
+    Upload(QStringLiteral("inbox"), QStringLiteral("report.bin"));
+    EXPECT_EQ(ReadFile(Root(QStringLiteral("inbox/report.bin"))), content_);
+    EXPECT_EQ(Stored(), QStringList{"inbox/report.bin"});
+}
+
+TEST_F(FtpUpload, MissingFolderUploadsIntoTheLoginFolder) {
+    Upload(QStringLiteral("no/such/folder"), QStringLiteral("report.bin"));
+    EXPECT_EQ(ReadFile(Root(QStringLiteral("report.bin"))), content_);
+    EXPECT_EQ(Stored(), QStringList{"report.bin"});
+}
+
+TEST_F(FtpUpload, EmptyFolderAndNameWithBlanks) {
+    Upload(QString(), QStringLiteral("my report #1.bin"));
+    EXPECT_EQ(Stored(), QStringList{"my report #1.bin"});
+}
+
+TEST_F(FtpUpload, FolderWithALineBreakIsNoFolder) {
+    Upload(QStringLiteral("inbox\r\nDELE x"), QStringLiteral("r.bin"));
+    EXPECT_EQ(Stored(), QStringList{"r.bin"});
+}
+
+TEST_F(FtpUpload, NothingArrivesWithoutLoginOrLocalFile) {
+    Upload(QStringLiteral("inbox"), QStringLiteral("a.bin"), QStringLiteral("wrong"));
+    Upload(QStringLiteral("inbox"), QStringLiteral("b.bin"), QString::fromLatin1(Password),
+           files_.filePath(QStringLiteral("missing.bin")));
+    Upload(QStringLiteral("inbox"), QStringLiteral("c.bin"), QString::fromLatin1(Password), files_.path());
+    EXPECT_EQ(Stored(), QStringList());
+}
+
+TEST_F(FtpUpload, UnreachableServersReturn) {
+    FtpUploadFile(QStringLiteral("nosuchhost.invalid"), QString::fromLatin1(User), QString::fromLatin1(Password),
+                  local_, QStringLiteral("inbox"), QStringLiteral("x.bin"), Short);
+    FtpUploadFile(QStringLiteral("127.0.0.1:%1").arg(ClosedPort()), QString::fromLatin1(User),
+                  QString::fromLatin1(Password), local_, QStringLiteral("inbox"), QStringLiteral("x.bin"), Short);
+    FtpUploadFile(QStringLiteral("127.0.0.1/inbox"), QString::fromLatin1(User), QString::fromLatin1(Password), local_,
+                  QString(), QStringLiteral("x.bin"), Short);
+    EXPECT_EQ(Stored(), QStringList());
+}
+
+} // namespace
+} // namespace formrun::test

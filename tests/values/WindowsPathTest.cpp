@@ -1,0 +1,63 @@
+#include "ValuesTestSupport.h"
+
+#include "platform/WindowsPath.h"
+#include "support/TestSupport.h"
+#include "values/TextFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace formrun::test {
+namespace {
+
+struct PathCase {
+    const char *name;
+    QString path;
+    QString expected; // "@" stands for the prefix's dosdevices folder
+};
+
+class WindowsPaths : public testing::TestWithParam<PathCase> {
+protected:
+    WindowsPaths() { QDir().mkpath(wine_.File(QStringLiteral("dosdevices"))); }
+    ScopedWinePrefix wine_;
+};
+
+TEST_P(WindowsPaths, TranslatedForTheFileSystem) {
+    QString expected = GetParam().expected;
+    expected.replace(u'@', wine_.File(QStringLiteral("dosdevices")));
+    EXPECT_EQ(LocalFilePath(GetParam().path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WindowsPaths,
+    testing::Values(PathCase{"DriveLetter", "C:\\Data\\x.txt", "@/c:/Data/x.txt"},
+                    PathCase{"LowerCaseDriveAndSlashes", "d:/a/b", "@/d:/a/b"},
+                    PathCase{"DriveRelative", "c:x.txt", "@/c:/x.txt"},
+                    PathCase{"DriveAlone", "E:", "@/e:/"},
+                    PathCase{"LinuxPath", "/home/u/a.txt", "/home/u/a.txt"},
+                    PathCase{"MixedDelimiters", "/home/u\\sub\\a.txt", "/home/u/sub/a.txt"},
+                    PathCase{"Relative", "sub\\a.txt", "sub/a.txt"},
+                    PathCase{"DigitIsNoDrive", "1:\\x", "1:/x"},
+                    PathCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
+
+TEST(WindowsPathsWithoutPrefix, DriveLetterNamesNoFile) {
+    ScopedWinePrefix wine; // exists, but has no dosdevices
+    EXPECT_EQ(LocalFilePath(QStringLiteral("C:\\x.txt")), "");
+    EXPECT_EQ(LocalFilePath(QStringLiteral("/tmp\\x.txt")), "/tmp/x.txt");
+}
+
+// A drive letter reaches the file through the prefix's link, as a Windows program there would.
+TEST(WindowsPathFiles, TextFileReadThroughTheDriveLink) {
+    ScopedWinePrefix wine;
+    WriteFile(wine.File(QStringLiteral("drive_c/Data/t.txt")), "through\r\nthe link");
+    ASSERT_TRUE(QDir().mkpath(wine.File(QStringLiteral("dosdevices"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), wine.File(QStringLiteral("dosdevices/c:"))));
+    EXPECT_EQ(ReadTextFile(QStringLiteral("C:\\Data\\t.txt")), "throughthe link");
+    EXPECT_EQ(ReadTextFile(QStringLiteral("D:\\Data\\t.txt")), "");
+}
+
+} // namespace
+} // namespace formrun::test
