@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/ProgramForm.h"
+#include "items/ItemFactory.h"
+#include "shell/Form2.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace formrun::test {
+
+// A runtime form loaded from a JSON project, with an executor that records the ActionID
+// of every action it is handed.
+class FormFixture : public testing::Test {
+protected:
+    ScopedRuntimeDir runtime;
+    std::vector<int> ran;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TProgramForm> form;
+
+    void Load(const QByteArray &json, const QMap<QString, QByteArray> &assets = {}) {
+        form.reset();
+        form2.reset();
+        const QString path =
+            WriteFile(runtime.Path() + QStringLiteral("/app"), QByteArray("ENGINE") + PackageFor(json, assets));
+        form2 = std::make_unique<TForm2>();
+        form = std::make_unique<TProgramForm>(
+            form2.get(), TProgramForm::Context{path, [this](const TAction &a) { ran.push_back(a.ActionID); }});
+    }
+
+    template <typename T = QWidget>
+    T *Control(const char *name) const {
+        return qobject_cast<T *>(form->Components().Find(QString::fromLatin1(name)));
+    }
+};
+
+// Events JSON where slot s has one entry per name in NAMES[s], each running one action
+// whose ActionID is the slot number.
+inline QByteArray EventsRunningTheirSlot(const std::map<int, QStringList> &names) {
+    QByteArray json = "[";
+    for (int s = 0; s < SlotCount; ++s) {
+        if (s)
+            json += ',';
+        json += "{\"Components\": [";
+        const auto it = names.find(s);
+        if (it != names.end()) {
+            for (int e = 0; e < it->second.size(); ++e) {
+                if (e)
+                    json += ',';
+                json += QStringLiteral(R"({"ComponentName": "%1", "Actions": [{"ActionID": %2}]})")
+                            .arg(it->second[e])
+                            .arg(s)
+                            .toUtf8();
+            }
+        }
+        json += "]}";
+    }
+    return json + "]";
+}
+
+} // namespace formrun::test

@@ -1,0 +1,202 @@
+#include "FormFixture.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+namespace formrun {
+namespace {
+
+using ItemEventsTest = test::FormFixture;
+
+void MoveOver(QWidget *w) {
+    static quint64 timestamp = 1000;
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    move.setTimestamp(++timestamp);
+    QCoreApplication::sendEvent(w, &move);
+}
+
+void Enter(QWidget *w) {
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(w, &enter);
+}
+
+void Leave(QWidget *w) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+}
+
+// Every item kind, each named after its kind.
+const char *const AllKinds = R"({"items": [
+    {"ItemType": 1, "Name": "Button", "Caption": "b", "Width": 60, "Height": 24},
+    {"ItemType": 2, "Name": "Image", "X": 70, "Width": 20, "Height": 20},
+    {"ItemType": 3, "Name": "Label", "Caption": "label", "X": 100, "Width": 40, "Height": 16},
+    {"ItemType": 4, "Name": "Radio", "Location": "a||||b||||", "Y": 40, "Width": 100, "Height": 80},
+    {"ItemType": 5, "Name": "Check", "Caption": "c", "X": 110, "Y": 40, "Width": 80, "Height": 20},
+    {"ItemType": 6, "Name": "Memo", "Location": "0", "X": 200, "Y": 40, "Width": 100, "Height": 60},
+    {"ItemType": 7, "Name": "Combo", "Location": "x||||y||||", "Index": 0, "X": 310, "Y": 40, "Width": 80, "Height": 24},
+    {"ItemType": 8, "Name": "Tabs", "Caption": "A||||pgA||||B||||pgB||||", "Y": 130, "Width": 200, "Height": 100},
+    {"ItemType": 9, "Name": "Checks", "Caption": "fOne||||fTwo||||", "X": 210, "Y": 130, "Width": 100, "Height": 60},
+    {"ItemType": 10, "Name": "Field", "X": 320, "Y": 130, "Width": 80, "Height": 22},
+    {"ItemType": 11, "Name": "Number", "X": 320, "Y": 160, "Width": 80, "Height": 22},
+    {"ItemType": 12, "Name": "Date", "Y": 240, "Width": 250, "Height": 180},
+    {"ItemType": 13, "Name": "List", "Caption": "p||||q||||", "X": 260, "Y": 240, "Width": 100, "Height": 60},
+    {"ItemType": 16, "Name": "Media", "X": 260, "Y": 310, "Width": 100, "Height": 100},
+    {"ItemType": 18, "Name": "ImgButton", "X": 370, "Y": 240, "Width": 30, "Height": 30}]})";
+
+// Each slot listens to the item of its kind only, by exact name.
+std::map<int, QStringList> Listeners() {
+    const std::map<int, const char *> byKind{
+        {0, "Button"}, {1, "Image"},  {2, "Label"},  {3, "Radio"},  {4, "Check"},     {5, "Memo"},
+        {6, "Combo"},  {7, "Tabs"},   {8, "Checks"}, {9, "Field"},  {10, "Number"},   {11, "Date"},
+        {12, "Button"}, {13, "Image"}, {14, "Label"}, {15, "Radio"}, {16, "Check"},    {17, "Check"},
+        {18, "Memo"},  {19, "Memo"},  {20, "Combo"}, {21, "Tabs"},  {22, "Checks"},   {23, "Checks"},
+        {24, "Field"}, {25, "Field"}, {26, "Number"}, {27, "Number"}, {28, "Date"},   {29, "List"},
+        {30, "List"},  {32, "Media"}, {33, "Media"}, {34, "ImgButton"}, {35, "ImgButton"},
+    };
+    std::map<int, QStringList> listeners;
+    for (const auto &[slot, name] : byKind)
+        listeners[slot] = {QString::fromLatin1(name)};
+    return listeners;
+}
+
+TEST_F(ItemEventsTest, EveryControlEventRaisesItsSlotByName) {
+    Load(QByteArray(AllKinds).chopped(1) + R"(, "events": )" + test::EventsRunningTheirSlot(Listeners()) + "}");
+    ASSERT_FALSE(form->LoadStoppedAt());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ran.clear();
+
+    auto *tabs = Control<QTabWidget>("Tabs");
+    auto *checks = Control<QListWidget>("Checks");
+    auto *list = Control<QListWidget>("List");
+    auto *calendar = Control<QCalendarWidget>("Date");
+    QTableView *days = calendar->findChild<QTableView *>();
+    ASSERT_TRUE(days);
+
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        std::vector<int> slots;
+    } cases[] = {
+        {"button move", [&] { MoveOver(Control("Button")); }, {0}},
+        {"image move", [&] { MoveOver(Control("Image")); }, {1}},
+        {"label move", [&] { MoveOver(Control("Label")); }, {2}},
+        {"check box move", [&] { MoveOver(Control("Check")); }, {4}},
+        {"text box move", [&] { MoveOver(Control<QPlainTextEdit>("Memo")->viewport()); }, {5}},
+        {"drop down enter", [&] { Enter(Control("Combo")); }, {6}},
+        {"tab menu move", [&] { MoveOver(tabs->tabBar()); }, {7}},
+        {"check list move", [&] { MoveOver(checks->viewport()); }, {8}},
+        {"text field move", [&] { MoveOver(Control("Field")); }, {9}},
+        {"number field move", [&] { MoveOver(Control<QSpinBox>("Number")->findChild<QLineEdit *>()); }, {10}},
+        {"date enter", [&] { Enter(calendar); }, {11}},
+        {"button click", [&] { QTest::mouseClick(Control("Button"), Qt::LeftButton); }, {12}},
+        {"image click", [&] { QTest::mouseClick(Control("Image"), Qt::LeftButton); }, {13}},
+        {"label click", [&] { QTest::mouseClick(Control("Label"), Qt::LeftButton); }, {14}},
+        {"radio click", [&] { QTest::mouseClick(Control("Radio")->findChildren<QRadioButton *>()[1], Qt::LeftButton); }, {15}},
+        {"check box checks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {16}},
+        {"check box unchecks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {17}},
+        {"text box click", [&] { QTest::mouseClick(Control<QPlainTextEdit>("Memo")->viewport(), Qt::LeftButton); }, {18}},
+        {"text box change", [&] { QTest::keyClicks(Control("Memo"), "x"); }, {19}},
+        {"drop down change", [&] { Control<QComboBox>("Combo")->activated(1); }, {20}},
+        {"tab change", [&] { QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center()); }, {21}},
+        {"check list checks", [&] { checks->setCurrentRow(1); checks->item(1)->setCheckState(Qt::Checked); }, {22}},
+        {"check list unchecks", [&] { checks->item(1)->setCheckState(Qt::Unchecked); }, {23}},
+        {"text field click", [&] { QTest::mouseClick(Control("Field"), Qt::LeftButton); }, {24}},
+        {"text field change", [&] { QTest::keyClicks(Control("Field"), "a"); }, {25}},
+        {"number field click", [&] { QTest::mouseClick(Control<QSpinBox>("Number")->findChild<QLineEdit *>(), Qt::LeftButton); }, {26}},
+        {"number field change", [&] { Control<QSpinBox>("Number")->setValue(5); }, {27}},
+        {"date click", [&] { QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->model()->index(3, 3)).center()); }, {28}},
+        {"list click", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center()); }, {29}},
+        {"list enter", [&] { Enter(list); }, {30}},
+        {"media click", [&] { QTest::mouseClick(Control("Media"), Qt::LeftButton); }, {32}},
+        {"media enter", [&] { Enter(Control("Media")); }, {33}},
+        {"image button click", [&] { QTest::mouseClick(Control("ImgButton"), Qt::LeftButton); }, {34}},
+        {"image button enter", [&] { Enter(Control("ImgButton")); }, {35}},
+    };
+    for (const auto &c : cases) {
+        ran.clear();
+        c.act();
+        EXPECT_EQ(ran, c.slots) << c.what;
+    }
+}
+
+TEST_F(ItemEventsTest, ChangesInCodeRaiseOnlyRealChanges) {
+    Load(R"({"items": [{"ItemType": 10, "Name": "Field", "Caption": "same"}, {"ItemType": 6, "Name": "Memo", "Caption": "m", "Location": "0"}],
+             "events": )" + test::EventsRunningTheirSlot({{25, {QStringLiteral("Field")}}, {19, {QStringLiteral("Memo")}}}) + "}");
+    Control<QLineEdit>("Field")->setText(QStringLiteral("same"));
+    Control<QPlainTextEdit>("Memo")->setPlainText(QStringLiteral("m"));
+    EXPECT_TRUE(ran.empty());
+    Control<QLineEdit>("Field")->setText(QStringLiteral("other"));
+    Control<QPlainTextEdit>("Memo")->setPlainText(QStringLiteral("n"));
+    EXPECT_EQ(ran, (std::vector<int>{25, 19}));
+}
+
+TEST_F(ItemEventsTest, ImageButtonsShowThePictureOfTheirState) {
+    const QMap<QString, QByteArray> assets{{QStringLiteral("off.png"), test::PngBytes(4, 4, 0x0000FF)},
+                                           {QStringLiteral("on.png"), test::PngBytes(5, 5, 0x00FF00)}};
+    // The mouse-down picture is absent from the package.
+    Load(R"({"items": [{"ItemType": 18, "Name": "Go", "X": 10, "Y": 10, "Width": 40, "Height": 40,
+                        "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\on.png", "MouseDownLocation": ""}],
+             "events": )" + test::EventsRunningTheirSlot({{35, {QStringLiteral("Go")}}}) + "}",
+         assets);
+    auto *button = Control<QLabel>("Go");
+    ASSERT_TRUE(button);
+    auto shown = [&] { return button->pixmap().isNull() ? QSize() : button->pixmap().size(); };
+    EXPECT_EQ(shown(), QSize(4, 4));
+    // Slot 35 runs after the picture has changed.
+    QSize seenBySlot;
+    form.reset();
+    form2.reset();
+    Load(R"({"items": [{"ItemType": 18, "Name": "Go", "X": 10, "Y": 10, "Width": 40, "Height": 40,
+                        "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\on.png", "MouseDownLocation": ""}],
+             "events": )" + test::EventsRunningTheirSlot({{35, {QStringLiteral("Go")}}}) + "}",
+         assets);
+    button = Control<QLabel>("Go");
+    ran.clear();
+    Enter(button);
+    seenBySlot = shown();
+    EXPECT_EQ(ran, std::vector<int>{35});
+    EXPECT_EQ(seenBySlot, QSize(5, 5));
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(shown(), QSize()); // the absent mouse-down picture is empty
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(shown(), QSize(5, 5));
+    QTest::mousePress(button, Qt::LeftButton);
+    Leave(button); // leaving while pressed shows the mouse-off picture
+    EXPECT_EQ(shown(), QSize(4, 4));
+    EXPECT_EQ(form->Items().ImageButtons().size(), 1u);
+}
+
+TEST_F(ItemEventsTest, ImageButtonHandlersUseTheFirstItemOfAName) {
+    const QMap<QString, QByteArray> assets{{QStringLiteral("a.png"), test::PngBytes(2, 2, 0xFF0000)},
+                                           {QStringLiteral("b.png"), test::PngBytes(7, 7, 0x00FF00)}};
+    Load(R"({"items": [{"ItemType": 15, "Name": "Go"},
+                       {"ItemType": 18, "Name": "Go", "MouseOffLocation": "a.png", "MouseOnLocation": "b.png", "MouseDownLocation": "b.png"}]})",
+         assets);
+    auto *button = Control<QLabel>("Go");
+    ASSERT_TRUE(button);
+    // The first item named Go is a kind-15 record without pictures: nothing changes.
+    Enter(button);
+    EXPECT_EQ(button->pixmap().size(), QSize(2, 2));
+}
+
+} // namespace
+} // namespace formrun

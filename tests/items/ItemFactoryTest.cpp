@@ -1,0 +1,243 @@
+#include "FormFixture.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <climits>
+
+namespace formrun {
+namespace {
+
+using ItemFactoryTest = test::FormFixture;
+
+TEST_F(ItemFactoryTest, CommonSetUpGivesNameSizePlaceHintAndFont) {
+    Load(R"({"items": [{"ItemType": 1, "Name": "Send", "Caption": "Go", "Hint": "sends", "X": 12, "Y": 34,
+                        "Width": 90, "Height": 28, "FontName": "DejaVu Sans", "FontSize": 14, "FontColor": "clRed",
+                        "FontBold": true, "FontItalic": true, "FontUnderline": true, "FontStrikeOut": true},
+                       {"ItemType": 10, "Name": "Blank", "Hint": "   ", "X": 1, "Y": 2, "Width": 50, "Height": 20}]})");
+    auto *button = Control<QPushButton>("send");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->objectName(), QStringLiteral("Send"));
+    EXPECT_EQ(button->parentWidget(), form->ClientArea());
+    EXPECT_EQ(button->geometry(), QRect(12, 34, 90, 28));
+    EXPECT_EQ(button->text(), QStringLiteral("Go"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("sends"));
+    EXPECT_EQ(button->font().pointSize(), 14);
+    EXPECT_TRUE(button->font().bold());
+    EXPECT_TRUE(button->font().italic());
+    EXPECT_TRUE(button->font().underline());
+    EXPECT_TRUE(button->font().strikeOut());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    // A blank hint is kept but not shown.
+    auto *blank = Control<QLineEdit>("Blank");
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->toolTip().isEmpty());
+    EXPECT_EQ(blank->property("Hint").toString(), QStringLiteral("   "));
+}
+
+TEST_F(ItemFactoryTest, ListsChecksAndPages) {
+    Load(R"({"items": [
+        {"ItemType": 4, "Name": "Radio", "Caption": "Pick", "Location": "a||||b||||", "Index": 1},
+        {"ItemType": 4, "Name": "RadioNone", "Location": "a||||b||||", "Index": -1},
+        {"ItemType": 7, "Name": "Combo", "Location": "x||||y||||z||||", "Index": 2},
+        {"ItemType": 7, "Name": "ComboNone", "Location": "x||||", "Index": -1},
+        {"ItemType": 9, "Name": "Checks", "Caption": "tOne||||fTwo||||"},
+        {"ItemType": 13, "Name": "List", "Caption": "p||||q||||"},
+        {"ItemType": 8, "Name": "Tabs", "Caption": "First||||pgA||||Second||||pgB||||", "Index": 1},
+        {"ItemType": 5, "Name": "Box", "Caption": "Tick", "AutoPlay": true},
+        {"ItemType": 5, "Name": "Box2", "AutoPlay": false}]})");
+    auto *radio = Control<QGroupBox>("Radio");
+    ASSERT_TRUE(radio);
+    EXPECT_EQ(radio->title(), QStringLiteral("Pick"));
+    const auto buttons = radio->findChildren<QRadioButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1]->text(), QStringLiteral("b"));
+    EXPECT_FALSE(buttons[0]->isChecked());
+    EXPECT_TRUE(buttons[1]->isChecked());
+    for (auto *b : Control<QGroupBox>("RadioNone")->findChildren<QRadioButton *>())
+        EXPECT_FALSE(b->isChecked());
+
+    EXPECT_EQ(Control<QComboBox>("Combo")->count(), 3);
+    EXPECT_EQ(Control<QComboBox>("Combo")->currentIndex(), 2);
+    EXPECT_FALSE(Control<QComboBox>("Combo")->isEditable());
+    EXPECT_EQ(Control<QComboBox>("ComboNone")->currentIndex(), -1);
+
+    auto *checks = Control<QListWidget>("Checks");
+    ASSERT_EQ(checks->count(), 2);
+    EXPECT_EQ(checks->item(0)->text(), QStringLiteral("One"));
+    EXPECT_EQ(checks->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(checks->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Control<QListWidget>("List")->item(1)->text(), QStringLiteral("q"));
+
+    auto *tabs = Control<QTabWidget>("Tabs");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("First"));
+    EXPECT_EQ(tabs->widget(1)->objectName(), QStringLiteral("pgB"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    ASSERT_EQ(form->Items().TabMenus().size(), 1u);
+    EXPECT_EQ(form->Items().TabMenus()[0].Name, QStringLiteral("Tabs"));
+    EXPECT_EQ(form->Items().TabMenus()[0].TabCount, 1);
+
+    EXPECT_TRUE(Control<QCheckBox>("Box")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("Box2")->isChecked());
+}
+
+TEST_F(ItemFactoryTest, ItemsOnTabPagesAreMovedIntoThePage) {
+    Load(R"({"items": [
+        {"ItemType": 10, "Name": "TooEarly", "ParentName": "pgB", "X": 120, "Y": 90},
+        {"ItemType": 8, "Name": "Tabs", "Caption": "First||||pgA||||Second||||pgB||||", "X": 100, "Y": 50, "Width": 300, "Height": 200},
+        {"ItemType": 10, "Name": "OnB", "ParentName": "pgB", "X": 120, "Y": 90, "Width": 80, "Height": 20},
+        {"ItemType": 2, "Name": "PicOnA", "ParentName": "pgA", "X": 110, "Y": 80, "Width": 10, "Height": 10,
+         "Location": "C:\\pics\\p.png"}]})",
+         {{QStringLiteral("p.png"), test::PngBytes(3, 3, 0xFF0000)}});
+    auto *tabs = Control<QTabWidget>("Tabs");
+    auto *onB = Control<QLineEdit>("OnB");
+    ASSERT_TRUE(tabs && onB);
+    EXPECT_EQ(onB->parentWidget(), tabs->widget(1));
+    EXPECT_EQ(onB->pos(), QPoint(15, 16));
+    // A parent page that does not exist yet: the form, without offset.
+    auto *early = Control<QLineEdit>("TooEarly");
+    EXPECT_EQ(early->parentWidget(), form->ClientArea());
+    EXPECT_EQ(early->pos(), QPoint(120, 90));
+    // Late items resolve their page like early ones.
+    auto *picture = Control<QLabel>("PicOnA");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->parentWidget(), tabs->widget(0));
+    EXPECT_EQ(picture->pos(), QPoint(5, 6));
+    EXPECT_EQ(picture->pixmap().size(), QSize(3, 3));
+    // The page search of the form finds no tab page.
+    EXPECT_FALSE(form->Components().Find(QStringLiteral("pgA")));
+    EXPECT_EQ(form->Items().FindTabPage(QStringLiteral("pgb")), form->ClientArea());
+    EXPECT_EQ(form->Items().FindTabPage(QStringLiteral("pgB")), tabs->widget(1));
+}
+
+TEST_F(ItemFactoryTest, ARefusedNameEndsThatItemsSetUp) {
+    Load(R"({"items": [
+        {"ItemType": 1, "Name": "Twin", "Caption": "first", "X": 5, "Y": 5, "Width": 80, "Height": 30},
+        {"ItemType": 1, "Name": "twin", "Caption": "second", "X": 200, "Y": 200, "Width": 10, "Height": 10},
+        {"ItemType": 10, "Name": "bad name", "Caption": "x", "X": 300, "Y": 300},
+        {"ItemType": 1, "Name": "Image1", "Caption": "clash with the background"},
+        {"ItemType": 1, "Name": "After", "Caption": "still made"}],
+        "events": )" + test::EventsRunningTheirSlot({{12, {QStringLiteral("Twin"), QStringLiteral("twin"), QString()}}}) + "}");
+    ASSERT_FALSE(form->LoadStoppedAt());
+    const auto buttons = form->ClientArea()->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 4);
+    QPushButton *second = buttons[1];
+    // The second control stays on its parent unnamed, at its default place, without
+    // its caption and without handlers.
+    EXPECT_TRUE(second->objectName().isEmpty());
+    EXPECT_EQ(second->pos(), QPoint(0, 0));
+    EXPECT_TRUE(second->text().isEmpty());
+    second->click();
+    EXPECT_TRUE(ran.empty());
+    buttons[0]->click();
+    EXPECT_EQ(ran, std::vector<int>{12});
+    EXPECT_TRUE(Control("After"));
+    EXPECT_TRUE(form->ClientArea()->findChildren<QLineEdit *>()[0]->objectName().isEmpty());
+}
+
+TEST_F(ItemFactoryTest, TextBoxScrollBarsComeFromItsLocation) {
+    struct Case {
+        const char *location;
+        Qt::ScrollBarPolicy vertical, horizontal;
+    } cases[] = {
+        {"0", Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff},
+        {"1", Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn},
+        {"2", Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOn},
+        {"7", Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff},
+    };
+    for (const auto &c : cases) {
+        Load(QStringLiteral(R"({"items": [{"ItemType": 6, "Name": "Memo", "Caption": "a<<<<>>>>b", "Location": "%1"}]})")
+                 .arg(QLatin1String(c.location)).toUtf8());
+        auto *memo = Control<QPlainTextEdit>("Memo");
+        ASSERT_TRUE(memo);
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
+        EXPECT_EQ(memo->verticalScrollBarPolicy(), c.vertical) << c.location;
+        EXPECT_EQ(memo->horizontalScrollBarPolicy(), c.horizontal) << c.location;
+    }
+    // A location that is no integer ends the set-up: no hint, no handlers.
+    Load(R"({"items": [{"ItemType": 6, "Name": "Memo", "Hint": "h", "Location": "both", "X": 40, "Y": 40}],
+             "events": )" + test::EventsRunningTheirSlot({{19, {QStringLiteral("Memo")}}}) + "}");
+    auto *memo = Control<QPlainTextEdit>("Memo");
+    ASSERT_TRUE(memo);
+    EXPECT_TRUE(memo->toolTip().isEmpty());
+    EXPECT_EQ(memo->pos(), QPoint(0, 0));
+    memo->setPlainText(QStringLiteral("changed"));
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(ItemFactoryTest, NumberFieldsTakeTheWholeRangeAndDateSelectorsNoFont) {
+    Load(R"({"items": [{"ItemType": 11, "Name": "Num"}, {"ItemType": 12, "Name": "Date", "FontSize": 30}]})");
+    auto *number = Control<QSpinBox>("Num");
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->minimum(), INT_MIN);
+    EXPECT_EQ(number->maximum(), INT_MAX);
+    EXPECT_EQ(number->value(), 0);
+    auto *date = Control<QCalendarWidget>("Date");
+    ASSERT_TRUE(date);
+    EXPECT_NE(date->font().pointSize(), 30);
+}
+
+TEST_F(ItemFactoryTest, MediaPlayersGetANearBlackPanelWithThePlaceholderCentred) {
+    Load(R"({"items": [{"ItemType": 16, "Name": "Movie", "Hint": "plays", "X": 10, "Y": 20, "Width": 201, "Height": 150}]})");
+    auto *panel = Control("Movie");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->geometry(), QRect(10, 20, 201, 150));
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(1, 1, 1));
+    EXPECT_TRUE(panel->autoFillBackground());
+    auto *placeholder = Control<QLabel>("Movie_");
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->parentWidget(), panel);
+    // 201 div 2 - 81 div 2 = 60; 150 div 2 - 73 div 2 = 39.
+    EXPECT_EQ(placeholder->geometry(), QRect(60, 39, 81, 73));
+    EXPECT_FALSE(placeholder->pixmap().isNull());
+}
+
+TEST_F(ItemFactoryTest, TrayButtonsAreEntriesOfTheTrayMenuNotFoundByTheSearch) {
+    Load(R"({"items": [{"ItemType": 19, "Name": "TrayOpen", "Caption": "Open"},
+                       {"ItemType": 19, "Name": "TrayQuit", "Caption": "Quit"},
+                       {"ItemType": 15, "Name": "Nothing"}, {"ItemType": 99, "Name": "Unknown"}],
+             "events": )" + test::EventsRunningTheirSlot({{38, {QStringLiteral("TrayQuit")}}}) + "}");
+    const QList<QAction *> entries = form->PopupMenu1()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Open"));
+    EXPECT_EQ(entries[1]->objectName(), QStringLiteral("TrayQuit"));
+    EXPECT_EQ(form->Items().TrayButtons().size(), 2u);
+    EXPECT_FALSE(form->Components().Find(QStringLiteral("TrayOpen")));
+    EXPECT_FALSE(form->Components().Find(QStringLiteral("Nothing")));
+    EXPECT_FALSE(form->Components().Find(QStringLiteral("Unknown")));
+    entries[0]->trigger();
+    EXPECT_TRUE(ran.empty());
+    entries[1]->trigger();
+    EXPECT_EQ(ran, std::vector<int>{38});
+}
+
+TEST_F(ItemFactoryTest, ItemIndexByNameCountsLetterCaseAndFallsBackToZero) {
+    Load(R"({"items": [{"ItemType": 15, "Name": "A"}, {"ItemType": 15, "Name": "B"}, {"ItemType": 15, "Name": "B"}]})");
+    EXPECT_EQ(form->Items().ItemIndexByName(QStringLiteral("B")), 1);
+    EXPECT_EQ(form->Items().ItemIndexByName(QStringLiteral("b")), 0);
+    EXPECT_EQ(form->Items().ItemIndexByName(QStringLiteral("missing")), 0);
+}
+
+TEST_F(ItemFactoryTest, ThePanelPoolHandsOutFreePanelsAndRepeatsTheLast) {
+    Load(R"({})");
+    EXPECT_EQ(form->Items().NextFlashPanel(), 0);
+    EXPECT_EQ(form->Items().PanelPool()[0].PanelName, QStringLiteral("Panel2"));
+    EXPECT_EQ(form->Items().PanelPool()[39].PanelName, QStringLiteral("Panel41"));
+    for (const TPair &pair : form->Items().PanelPool())
+        EXPECT_EQ(pair.ItemIndex, -1);
+}
+
+} // namespace
+} // namespace formrun
