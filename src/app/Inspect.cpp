@@ -2,6 +2,7 @@
 
 #include "app/ProgramForm.h"
 #include "app/TTimer.h"
+#include "items/WebControls.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -49,7 +50,8 @@ QString ParentName(const TProgramForm &form, const QWidget *widget) {
     for (const QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
         if (p == form.ClientArea() || p == &form)
             return form.objectName();
-        if (!p->objectName().isEmpty())
+        // Qt's own inner widgets (a tab widget's page stack) are no components.
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
             return p->objectName();
     }
     return QString();
@@ -58,7 +60,7 @@ QString ParentName(const TProgramForm &form, const QWidget *widget) {
 QJsonArray Texts(const QStringList &list) { return QJsonArray::fromStringList(list); }
 
 // What the usual controls show, under the control library's property names.
-void AddControlState(QJsonObject &out, const QWidget *w) {
+void AddControlState(QJsonObject &out, const QWidget *w, const QString &className) {
     if (const auto *label = qobject_cast<const QLabel *>(w)) {
         if (label->pixmap().isNull())
             out.insert(QStringLiteral("Caption"), label->text());
@@ -79,14 +81,12 @@ void AddControlState(QJsonObject &out, const QWidget *w) {
     } else if (const auto *list = qobject_cast<const QListWidget *>(w)) {
         QStringList items;
         QJsonArray checked;
-        bool checkable = false;
         for (int i = 0; i < list->count(); ++i) {
             items << list->item(i)->text();
-            checkable = checkable || (list->item(i)->flags() & Qt::ItemIsUserCheckable);
             checked.append(list->item(i)->checkState() == Qt::Checked);
         }
         out.insert(QStringLiteral("Items"), Texts(items));
-        if (checkable)
+        if (className == u"TCheckListBox")
             out.insert(QStringLiteral("Checked"), checked);
         out.insert(QStringLiteral("ItemIndex"), list->currentRow());
     } else if (const auto *spin = qobject_cast<const QSpinBox *>(w)) {
@@ -104,14 +104,22 @@ QJsonObject ComponentState(const TProgramForm &form, const ComponentIndex::Entry
     QJsonObject out{{QStringLiteral("Name"), entry.Name}, {QStringLiteral("Class"), entry.ClassName}};
     if (const auto *w = qobject_cast<const QWidget *>(entry.Object.data())) {
         out.insert(QStringLiteral("Parent"), ParentName(form, w));
-        out.insert(QStringLiteral("Left"), w->x());
-        out.insert(QStringLiteral("Top"), w->y());
-        out.insert(QStringLiteral("Width"), w->width());
-        out.insert(QStringLiteral("Height"), w->height());
+        // Every page of a tab menu has the size of the page area, shown or not.
+        const QWidget *stack = entry.ClassName == u"TTabSheet" ? w->parentWidget() : nullptr;
+        const QRect geometry = stack ? stack->rect() : w->geometry();
+        out.insert(QStringLiteral("Left"), geometry.x());
+        out.insert(QStringLiteral("Top"), geometry.y());
+        out.insert(QStringLiteral("Width"), geometry.width());
+        out.insert(QStringLiteral("Height"), geometry.height());
         out.insert(QStringLiteral("Visible"), !w->isHidden());
         out.insert(QStringLiteral("Enabled"), w->isEnabled());
-        out.insert(QStringLiteral("Hint"), w->toolTip());
-        AddControlState(out, w);
+        const QVariant hint = w->property("Hint");
+        out.insert(QStringLiteral("Hint"), hint.isValid() ? hint.toString() : w->toolTip());
+        AddControlState(out, w, entry.ClassName);
+        if (const auto *browser = qobject_cast<const TWebBrowser *>(w))
+            out.insert(QStringLiteral("LocationURL"), browser->LocationURL());
+        if (const auto *flash = qobject_cast<const TShockwaveFlash *>(w))
+            out.insert(QStringLiteral("Movie"), flash->Movie());
     } else if (const auto *action = qobject_cast<const QAction *>(entry.Object.data())) {
         out.insert(QStringLiteral("Caption"), action->text());
         out.insert(QStringLiteral("Visible"), action->isVisible());
