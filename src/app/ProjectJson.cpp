@@ -374,11 +374,12 @@ public:
     explicit TextWriter(const CodePage &codePage) : codePage_(codePage) {}
 
     void Line(QStringView text) {
-        // A value cannot hold a line break: the marker stands for CR LF.
-        if (text.contains(u'\r') || text.contains(u'\n')) {
+        // A value cannot hold a line end: the marker stands for CR LF, and a lone LF has
+        // to become one too. A lone CR ends no line (only LF does, and the loader drops
+        // just the one CR before it), so it is written as it is and reads back unchanged.
+        if (text.contains(u'\n')) {
             QString encoded = text.toString();
             encoded.replace(QStringLiteral("\r\n"), LineBreakMarker.toString());
-            encoded.replace(u'\r', LineBreakMarker.toString());
             encoded.replace(u'\n', LineBreakMarker.toString());
             out_ += codePage_.Encode(encoded);
         } else {
