@@ -35,7 +35,10 @@ int LineCount(std::string_view text) {
 // What the loader promises about any result, whole or not.
 void CheckShape(const TProject &project, std::string_view text) {
     FUZZ_CHECK(project.HeaderLinesRead >= 0 && project.HeaderLinesRead <= HeaderLineCount, "header lines read");
-    FUZZ_CHECK(project.ItemTable.size() == project.ItemLines.size(), "one start line per item");
+    // An item block that failed has its start line but no item.
+    FUZZ_CHECK(project.ItemLines.size() == project.ItemTable.size() ||
+                   (project.Failure && project.ItemLines.size() == project.ItemTable.size() + 1),
+               "one start line per item read or begun");
     FUZZ_CHECK(project.ItemTable.size() <= static_cast<size_t>(MaxItems), "item table limit");
     FUZZ_CHECK(project.Menu.size() <= static_cast<size_t>(MaxMenuEntries), "menu limit");
     FUZZ_CHECK(project.SlotSectionsRead >= 0 && project.SlotSectionsRead <= SlotCount, "slot sections read");
