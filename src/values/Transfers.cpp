@@ -68,6 +68,14 @@ bool HasDownloadScheme(const QString &address) {
     return false;
 }
 
+// An address or server as diagnostics may show it: never with the credentials it may carry.
+QString Shown(const QString &address) {
+    const QUrl url(address);
+    if (address.contains(u"://") && url.isValid())
+        return url.toDisplayString(QUrl::RemoveUserInfo);
+    return address.mid(address.lastIndexOf(u'@') + 1);
+}
+
 bool HasLineBreak(const QString &text) { return text.contains(u'\r') || text.contains(u'\n'); }
 
 // The host and port of "host", "host:port" or "[v6 address]:port"; none when the text
@@ -112,7 +120,7 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
         return;
     }
     if (!HasDownloadScheme(address)) {
-        Diagnose(QStringLiteral("download: %1 is not a web address").arg(address));
+        Diagnose(QStringLiteral("download: %1 is not a web address").arg(Shown(address)));
         return;
     }
     const CurlHandle curl = NewCurl();
@@ -135,7 +143,7 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
 
     const CURLcode result = curl_easy_perform(curl.get());
     if (result != CURLE_OK)
-        Diagnose(QStringLiteral("download of %1 failed: %2").arg(address, QString::fromUtf8(error)));
+        Diagnose(QStringLiteral("download of %1 failed: %2").arg(Shown(address), QString::fromUtf8(error)));
 }
 
 void FtpUploadFile(const QString &server, const QString &userName, const QString &password,
@@ -149,7 +157,7 @@ void FtpUploadFile(const QString &server, const QString &userName, const QString
     }
     const auto hostAndPort = FtpHostAndPort(server);
     if (!hostAndPort) {
-        Diagnose(QStringLiteral("FTP upload: %1 is not a server name").arg(server));
+        Diagnose(QStringLiteral("FTP upload: %1 is not a server name").arg(Shown(server)));
         return;
     }
     // A line break would end the FTP command and start another one of the sender's choosing.

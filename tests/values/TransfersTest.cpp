@@ -1,6 +1,7 @@
 #include "LocalServers.h"
 #include "ValuesTestSupport.h"
 
+#include "app/Diagnostics.h"
 #include "support/TestSupport.h"
 #include "values/Transfers.h"
 #include "values/ValueSources.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace formrun::test {
 namespace {
@@ -32,6 +35,8 @@ protected:
         allUpper_{"ALL_PROXY", {}, true}, httpsUpper_{"HTTPS_PROXY", {}, true}, no_{"no_proxy", {}, true},
         noUpper_{"NO_PROXY", {}, true};
 };
+
+struct NoProxyScope : NoProxy {};
 
 class Download : public testing::Test, protected NoProxy {
 protected:
@@ -215,6 +220,44 @@ TEST_F(FtpUpload, UnreachableServersReturn) {
     FtpUploadFile(QStringLiteral("127.0.0.1/inbox"), QString::fromLatin1(User), QString::fromLatin1(Password), local_,
                   QString(), QStringLiteral("x.bin"), Short);
     EXPECT_EQ(Stored(), QStringList());
+}
+
+// What the engine writes to stderr with --diagnose while BODY runs.
+template <typename Body>
+QByteArray DiagnosticsOf(Body body) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    std::FILE *capture = std::fopen(QFile::encodeName(path).constData(), "w");
+    dup2(fileno(capture), fileno(stderr));
+    SetDiagnosticsEnabled(true);
+    body();
+    SetDiagnosticsEnabled(false);
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    std::fclose(capture);
+    return ReadFile(path);
+}
+
+// Failures are told with --diagnose, but a password in an address or server never is.
+TEST(TransferDiagnostics, NeverShowAPassword) {
+    NoProxyScope noProxy;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out"));
+    const QString local = WriteFile(dir.filePath(QStringLiteral("local")), "x");
+    const QByteArray said = DiagnosticsOf([&] {
+        DownloadUrlToFile(QStringLiteral("http://author:s3cret@127.0.0.1:%1/").arg(ClosedPort()), target,
+                          QStringLiteral("app"), Short);
+        DownloadUrlToFile(QStringLiteral("author:s3cret@127.0.0.1/page"), target, QStringLiteral("app"), Short);
+        FtpUploadFile(QStringLiteral("author:s3cret@127.0.0.1"), QStringLiteral("author"), QStringLiteral("s3cret"),
+                      local, QString(), QStringLiteral("r"), Short);
+        FtpUploadFile(QStringLiteral("127.0.0.1:%1").arg(ClosedPort()), QStringLiteral("author"),
+                      QStringLiteral("s3cret"), local, QString(), QStringLiteral("r"), Short);
+    });
+    EXPECT_EQ(said.count("formrun: "), 4) << said.constData();
+    EXPECT_FALSE(said.contains("s3cret")) << said.constData();
 }
 
 } // namespace
