@@ -1,6 +1,7 @@
 #include "app/ProgramForm.h"
 
 #include "app/Diagnostics.h"
+#include "actions/ActionExecutor.h"
 #include "app/TTimer.h"
 #include "items/ItemFactory.h"
 #include "platform/TempFolder.h"
@@ -51,10 +52,17 @@ QPixmap MediaPlaceholder() {
 } // namespace
 
 TProgramForm::TProgramForm(TForm2 *form2, Context context)
-    : form2_(form2), context_(std::move(context)), dispatcher_(project_.Events, context_.Executor),
+    : form2_(form2), context_(std::move(context)), dispatcher_(project_.Events,
+                  [this](const TAction &action) {
+                      if (context_.Executor)
+                          context_.Executor(action);
+                  }),
       color_(*TextToColor(QStringLiteral("clBtnFace"))) {
     CreateDesignTimeContent();
     items_ = std::make_unique<TItemFactory>(*this);
+    executor_ = std::make_unique<TActionExecutor>(*this);
+    if (!context_.Executor)
+        context_.Executor = [this](const TAction &action) { executor_->ExecuteAction(action); };
     FormCreate();
 }
 
@@ -190,8 +198,25 @@ void TProgramForm::FormClose() {
         // Item fonts are values here: nothing to free.
         if (QFile::exists(playerPath_))
             DeleteTempFile(playerPath_);
+        if (kioskMode_)
+            ToggleKioskMode();
         form2_->close();
     });
+}
+
+void TProgramForm::ToggleKioskMode() {
+    const bool entering = !kioskMode_;
+    kioskMode_ = entering;
+    if (entering) {
+        kioskSaved_ = {windowFlags(), windowState(), geometry()};
+        setWindowFlags(kioskSaved_.Flags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        showFullScreen();
+    } else {
+        setWindowFlags(kioskSaved_.Flags);
+        setWindowState(kioskSaved_.States);
+        setGeometry(kioskSaved_.Geometry);
+        show();
+    }
 }
 
 void TProgramForm::showEvent(QShowEvent *event) {

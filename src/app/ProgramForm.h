@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 namespace formrun {
 
 class TForm2;
+class TActionExecutor;
 class TItemFactory;
 class TTimer;
 
@@ -69,6 +70,9 @@ public:
     QImage GrabClientArea();
 
     bool KioskMode() const { return kioskMode_; }
+    // Kiosk mode makes the form frameless, stay-on-top and full-screen; leaving it (or
+    // closing the program) restores the form as it was. The flag flips whatever happens.
+    void ToggleKioskMode();
     bool UseSplash() const { return useSplash_; }
     bool ShapeProgram() const { return shapeProgram_; }
     const QString &SplashPicturePath() const { return splashPicturePath_; }
@@ -106,6 +110,7 @@ private:
     EventDispatcher dispatcher_;
     ComponentIndex components_;
     std::unique_ptr<TItemFactory> items_;
+    std::unique_ptr<TActionExecutor> executor_;
     std::optional<LoadFailure> loadFailure_;
 
     QWidget *clientArea_ = nullptr;
@@ -119,6 +124,11 @@ private:
     TColor color_;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     bool kioskMode_ = false;
+    struct KioskSaved {
+        Qt::WindowFlags Flags;
+        Qt::WindowStates States;
+        QRect Geometry;
+    } kioskSaved_;
     bool useSplash_ = false;
     bool shapeProgram_ = false;
     QPoint savedPosition_;

@@ -1,0 +1,166 @@
+#include "actions/ActionExecutor.h"
+
+#include "actions/ActionContext.h"
+#include "app/Diagnostics.h"
+#include "items/ItemFactory.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace formrun {
+
+ActionContext::ActionContext(TProgramForm &form)
+    : Form(form), Items(form.Components(), form.Project().ItemTable, [&form] { return form.windowTitle(); }) {
+    Values.Items = &Items;
+    Values.AgentName = QFileInfo(form.SourceFile()).fileName();
+    Folders.SourceFile = form.SourceFile();
+}
+
+QObject *ActionContext::Find(const QString &name) const {
+    QObject *object = Form.Components().Find(name);
+    if (!object)
+        throw ActionFailure("no component of that name");
+    return object;
+}
+
+QString ActionContext::ClassOf(const QObject *object) const {
+    for (const auto &entry : Form.Components().InCreationOrder()) {
+        if (entry.Object == object)
+            return entry.ClassName;
+    }
+    return QString();
+}
+
+int32_t ActionContext::KindOf(const QObject *control) const {
+    const auto &items = Form.Project().ItemTable;
+    for (const TItem &item : items) {
+        if (item.Name == control->objectName())
+            return item.ItemType;
+    }
+    return 0;
+}
+
+void ActionContext::Raise(int slot, const QObject *sender) const {
+    Form.Dispatcher().DispatchByName(slot, sender->objectName());
+}
+
+namespace {
+
+// The text of a control as it reports it: the caption of a button, label, check box or
+// radio button group; the shown text of a text box, text field, number field or drop down.
+std::optional<QString> ControlText(QObject *object) {
+    if (auto *w = qobject_cast<QAbstractButton *>(object))
+        return w->text();
+    if (auto *w = qobject_cast<QLabel *>(object))
+        return w->text();
+    if (auto *w = qobject_cast<QGroupBox *>(object))
+        return w->title();
+    if (auto *w = qobject_cast<QPlainTextEdit *>(object))
+        return w->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    if (auto *w = qobject_cast<QLineEdit *>(object))
+        return w->text();
+    if (auto *w = qobject_cast<QSpinBox *>(object))
+        return w->text();
+    if (auto *w = qobject_cast<QComboBox *>(object))
+        return w->currentText();
+    return std::nullopt;
+}
+
+// The text of the selected button of a radio button group; none without a selection.
+std::optional<QString> SelectedRadioText(QGroupBox *group) {
+    for (QRadioButton *button : group->findChildren<QRadioButton *>()) {
+        if (button->isChecked())
+            return button->text();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TActionExecutor::TActionExecutor(TProgramForm &form) : context_(std::make_unique<ActionContext>(form)) {}
+TActionExecutor::~TActionExecutor() = default;
+
+bool TActionExecutor::ConditionPasses(const TAction &action) {
+    ActionContext &c = *context_;
+    const QString &name = action.ConditionParam3;
+    const QString &text = action.ConditionParam1;
+    switch (action.ConditionID) {
+    case 0:
+        return c.Target<QCheckBox>(name)->isChecked();
+    case 1:
+        return !c.Target<QCheckBox>(name)->isChecked();
+    case 2:
+    case 3: {
+        auto *list = c.Target<QListWidget>(name);
+        if (c.ClassOf(list) != u"TCheckListBox")
+            throw ActionFailure("not a check list box");
+        const Qt::CheckState wanted = action.ConditionID == 2 ? Qt::Checked : Qt::Unchecked;
+        for (int i = 0; i < list->count(); ++i) {
+            // An empty text is contained in no entry.
+            if (!text.isEmpty() && list->item(i)->text().contains(text, Qt::CaseSensitive) &&
+                list->item(i)->checkState() != wanted)
+                return false;
+        }
+        return true;
+    }
+    case 4: {
+        auto *number = c.Target<QSpinBox>(name);
+        // The field's text read as a whole number; anything else counts as its minimum,
+        // which is 0 for number fields as they are made.
+        bool ok = false;
+        const int value = number->text().toInt(&ok, 10);
+        return (ok ? value : 0) == action.ConditionParam2;
+    }
+    case 5:
+    case 6:
+    case 7: {
+        const auto shown = ControlText(c.Find(name));
+        if (!shown)
+            throw ActionFailure("the item has no text");
+        return *shown == text;
+    }
+    case 8: {
+        auto *list = c.Target<QListWidget>(name);
+        if (list->currentRow() < 0)
+            return false;
+        return list->item(list->currentRow())->text() == text;
+    }
+    case 9:
+    case 10: {
+        const auto selected = SelectedRadioText(c.Target<QGroupBox>(name));
+        if (!selected)
+            return false;
+        return (*selected == text) == (action.ConditionID == 9);
+    }
+    default:
+        return true;
+    }
+}
+
+void TActionExecutor::ExecuteAction(TAction action) {
+    try {
+        if (!ConditionPasses(action))
+            return;
+        const int32_t id = action.ActionID;
+        if (id < 0 || id > 78 || (id >= 25 && id <= 40))
+            return;
+        ActionContext &c = *context_;
+        FormAction(c, action) || FileAction(c, action) || ItemAction(c, action);
+    } catch (const std::exception &e) {
+        Diagnose(QStringLiteral("action %1 ended: %2").arg(action.ActionID).arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        Diagnose(QStringLiteral("action %1 ended").arg(action.ActionID));
+    }
+}
+
+} // namespace formrun

@@ -1,0 +1,30 @@
+#pragma once
+
+// ExecuteAction: tests an action's condition against the items' current state, then
+// performs its operation.
+
+#include "app/Records.h"
+
+#include <memory>
+
+namespace formrun {
+
+class TProgramForm;
+struct ActionContext;
+
+class TActionExecutor {
+public:
+    explicit TActionExecutor(TProgramForm &form);
+    ~TActionExecutor();
+
+    // Works on its own copy; whatever fails ends this action alone, silently.
+    void ExecuteAction(TAction action);
+
+    // The condition of ACTION: true when it passes (or when the action has none).
+    bool ConditionPasses(const TAction &action);
+
+private:
+    std::unique_ptr<ActionContext> context_;
+};
+
+} // namespace formrun

@@ -1,0 +1,125 @@
+// File, shell and network actions. Every path meets the file system through LocalFilePath.
+
+#include "actions/ActionContext.h"
+#include "actions/SendMail.h"
+#include "platform/CodePage.h"
+#include "platform/WindowsPath.h"
+#include "values/Placeholders.h"
+#include "values/Transfers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace formrun {
+
+namespace {
+
+// A document or address handed to the desktop's opener as one argument, never through a
+// shell. Addresses (a scheme of two letters or more) go as they are, paths translated.
+void ShellOpen(const QString &target) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    const QString argument = scheme.match(target).hasMatch() ? target : LocalFilePath(target);
+    if (argument.isEmpty())
+        return;
+    QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
+}
+
+void DeleteFile(const QString &path) {
+    // A file or a link is removed, a link to a folder included; a folder itself is not.
+    const QString local = LocalFilePath(path);
+    const QFileInfo info(local);
+    if (!local.isEmpty() && (info.isSymLink() || !info.isDir()))
+        ::unlink(QFile::encodeName(local).constData());
+}
+
+void MoveFile(const QString &source, const QString &target) {
+    // Never replaces an existing target.
+    const QString from = LocalFilePath(source);
+    const QString to = LocalFilePath(target);
+    if (from.isEmpty() || to.isEmpty() || QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return;
+    QFile::rename(from, to);
+}
+
+void CopyFile(const QString &source, const QString &target) {
+    // Replaces an existing target, which keeps its old contents if the copy fails.
+    QFile from(LocalFilePath(source));
+    const QString to = LocalFilePath(target);
+    if (to.isEmpty() || !from.open(QIODevice::ReadOnly))
+        return;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    char buffer[1 << 16];
+    for (qint64 n; (n = from.read(buffer, sizeof buffer)) > 0;)
+        out.write(buffer, n);
+    out.commit();
+}
+
+void WriteTextFile(const QString &path, const QString &text) {
+    QFile file(LocalFilePath(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ActionFailure("the text file cannot be created");
+    file.write(CodePage::Current().Encode(text) + "\r\n");
+}
+
+} // namespace
+
+bool FileAction(ActionContext &c, TAction &action) {
+    switch (action.ActionID) {
+    case 9: // DeleteFile
+        DeleteFile(c.TMacros(action, 0));
+        return true;
+    case 10: { // MoveFile
+        const QString source = c.TMacros(action, 0);
+        MoveFile(source, c.TMacros(action, 1));
+        return true;
+    }
+    case 11: { // CopyFile
+        const QString source = c.TMacros(action, 0);
+        CopyFile(source, c.TMacros(action, 1));
+        return true;
+    }
+    case 13: // ShellOpen: the text as it is
+        ShellOpen(c.T(action, 0));
+        return true;
+    case 24: // ShellOpenPath
+        ShellOpen(c.TMacros(action, 0));
+        return true;
+    case 17: // SendMail
+        SendMail(c, action);
+        return true;
+    case 18: { // WriteTextFile
+        QString text = action.Text(0, 13);
+        ExpandPlaceholders(text, c.Items);
+        WriteTextFile(c.TMacros(action, 0), text);
+        return true;
+    }
+    case 19: { // DownloadFile
+        const QString address = c.TMacros(action, 0);
+        const QString file = c.TMacros(action, 1);
+        DownloadUrlToFile(address, LocalFilePath(file), c.Values.AgentName);
+        return true;
+    }
+    case 20: { // UploadFile
+        const QString server = c.T(action, 0);
+        const QString user = c.T(action, 1);
+        const QString password = c.T(action, 2);
+        const QString local = c.TMacros(action, 3);
+        const QString folder = c.T(action, 4);
+        const QString name = c.T(action, 5);
+        FtpUploadFile(server, user, password, LocalFilePath(local), folder, name);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace formrun

@@ -1,0 +1,110 @@
+// Form and desktop actions: the runtime form, items as plain controls, the program timer,
+// the tray icon and kiosk mode.
+
+#include "actions/ActionContext.h"
+#include "app/TTimer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+namespace formrun {
+
+namespace {
+
+void SetVisible(QObject *component, bool visible) {
+    if (auto *w = qobject_cast<QWidget *>(component))
+        w->setVisible(visible);
+    else if (auto *a = qobject_cast<QAction *>(component))
+        a->setVisible(visible);
+    else
+        throw ActionFailure("the component cannot be shown or hidden");
+}
+
+QWidget *MovableControl(ActionContext &c, const QString &name) {
+    auto *w = qobject_cast<QWidget *>(c.Find(name));
+    if (!w)
+        throw ActionFailure("the component has no place");
+    return w;
+}
+
+} // namespace
+
+bool FormAction(ActionContext &c, TAction &action) {
+    TProgramForm &form = c.Form;
+    switch (action.ActionID) {
+    case 0: { // ShowMessageBox
+        const QString text = c.T(action, 0);
+        QMessageBox box(QMessageBox::NoIcon, form.windowTitle(), text, QMessageBox::Ok, &form);
+        // Modal: timer ticks and other events keep being dispatched meanwhile.
+        box.exec();
+        return true;
+    }
+    case 1: // SetFormSize: width first, each value resolved just before use
+        form.resize(c.N(action, 0), form.height());
+        form.resize(form.width(), c.N(action, 1));
+        return true;
+    case 2: // HideForm
+        form.hide();
+        return true;
+    case 3: // ShowForm
+        form.show();
+        form.raise();
+        form.activateWindow();
+        return true;
+    case 4: // CloseForm: the close query, then the clean-up
+        form.close();
+        return true;
+    case 5: // SetFormPosition
+        form.move(c.N(action, 0), form.y());
+        form.move(form.x(), c.N(action, 1));
+        return true;
+    case 6: // HideItem
+        SetVisible(c.Find(action.Text(0, 1)), false);
+        return true;
+    case 7: // ShowItem
+        SetVisible(c.Find(action.Text(0, 1)), true);
+        return true;
+    case 8: { // MoveItem: the component is looked up for each step
+        const int32_t left = c.N(action, 0);
+        QWidget *w = MovableControl(c, action.Text(0, 5));
+        w->move(left, w->y());
+        const int32_t top = c.N(action, 1);
+        w = MovableControl(c, action.Text(0, 5));
+        w->move(w->x(), top);
+        return true;
+    }
+    case 12: // Beep
+        QApplication::beep();
+        return true;
+    case 14: // MinimizeToTray: a hidden window has no taskbar entry
+        form.hide();
+        form.TrayIcon1()->setVisible(true);
+        return true;
+    case 15: // RestoreFromTray
+        form.show();
+        form.TrayIcon1()->setVisible(true);
+        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+        return true;
+    case 16: { // ShowTrayBalloon
+        form.TrayIcon1()->setVisible(true);
+        const QString text = c.T(action, 0);
+        form.TrayIcon1()->showMessage(QString(), text, QSystemTrayIcon::Information);
+        return true;
+    }
+    case 21: // StartTimer
+        form.Timer1()->SetEnabled(true);
+        return true;
+    case 22: // StopTimer
+        form.Timer1()->SetEnabled(false);
+        return true;
+    case 23: // ToggleKioskMode
+        form.ToggleKioskMode();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace formrun

@@ -1,0 +1,317 @@
+// Item actions: entries, texts, check marks, pages, numbers, dates, pictures, browser pages
+// and menu captions of one item, and clicks on the user's behalf.
+
+#include "actions/ActionContext.h"
+#include "items/ItemEvents.h"
+#include "items/ItemFactory.h"
+#include "items/Pictures.h"
+#include "items/WebControls.h"
+#include "platform/TempFolder.h"
+#include "values/Transfers.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace formrun {
+
+namespace {
+
+QString Target(const TAction &action) { return action.Text(0, 5); }
+
+// The lists an index can select in: drop down menus, text lists, check list boxes.
+void SelectEntryIndex(QObject *target, int32_t index) {
+    if (auto *combo = qobject_cast<QComboBox *>(target)) {
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    } else if (auto *list = qobject_cast<QListWidget *>(target)) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
+        if (index < 0 || index >= list->count())
+            list->clearSelection();
+    } else {
+        throw ActionFailure("not a list");
+    }
+}
+
+void SetItemText(ActionContext &c, QObject *target, const QString &text) {
+    // The change events of text boxes, text fields and number fields come from the
+    // controls themselves, only for a real change.
+    if (auto *w = qobject_cast<QLineEdit *>(target)) {
+        w->setText(text);
+    } else if (auto *w = qobject_cast<QPlainTextEdit *>(target)) {
+        QString plain = text;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (w->toPlainText() != plain)
+            w->setPlainText(plain);
+    } else if (auto *w = qobject_cast<QSpinBox *>(target)) {
+        if (QLineEdit *edit = w->findChild<QLineEdit *>(); edit && edit->text() != text) {
+            edit->setText(text);
+            w->interpretText();
+        }
+    } else if (auto *w = qobject_cast<QAbstractButton *>(target)) {
+        w->setText(text);
+    } else if (auto *w = qobject_cast<QLabel *>(target)) {
+        w->setText(text);
+        w->adjustSize();
+    } else if (auto *w = qobject_cast<QGroupBox *>(target)) {
+        w->setTitle(text);
+    } else if (auto *w = qobject_cast<QComboBox *>(target)) {
+        w->setCurrentIndex(w->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    } else if (!qobject_cast<QWidget *>(target)) {
+        throw ActionFailure("the component has no text");
+    }
+    (void)c;
+}
+
+// The click of a control made in code: its own click slot, by its own name.
+void ClickItem(ActionContext &c, QObject *target) {
+    auto *control = qobject_cast<QWidget *>(target);
+    if (!control)
+        throw ActionFailure("not a control");
+    if (auto *box = qobject_cast<QCheckBox *>(control)) {
+        c.Raise(box->isChecked() ? CheckBoxChecked : CheckBoxUnchecked, box);
+        return;
+    }
+    static const std::map<int32_t, int> clickSlots{
+        {ItemButton, ButtonClick},        {ItemImage, ImageClick},           {ItemLabel, LabelClick},
+        {ItemRadioGroup, RadioButtonGroupClick}, {ItemTextBox, TextBoxClick}, {ItemTextField, TextFieldClick},
+        {ItemNumberField, NumberFieldClick}, {ItemDateSelector, MonthCalendarClick}, {ItemTextList, ListBoxClick},
+        {ItemMediaPlayer, MediaPlayerClick}, {ItemImageButton, ImageButtonClick},
+    };
+    const auto slot = clickSlots.find(c.KindOf(control));
+    if (slot != clickSlots.end())
+        c.Raise(slot->second, control);
+}
+
+void SetChecked(ActionContext &c, QCheckBox *box, bool checked) {
+    if (box->isChecked() == checked)
+        return;
+    box->setChecked(checked);
+    c.Raise(checked ? CheckBoxChecked : CheckBoxUnchecked, box);
+}
+
+// Replaces the entry at INDEX by deleting it and inserting TEXT there: -1 and the number of
+// entries append, any other index outside the list changes nothing.
+void SetListEntry(QListWidget *list, int32_t index, const QString &text, bool checkable) {
+    const QSignalBlocker quiet(list);
+    if (index < -1 || index > list->count())
+        throw ActionFailure("the index is outside the list");
+    if (index >= 0 && index < list->count())
+        delete list->takeItem(index);
+    auto *entry = new QListWidgetItem(text);
+    if (checkable) {
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
+    list->insertItem(index < 0 ? list->count() : index, entry);
+}
+
+QListWidget *TextOrCheckList(ActionContext &c, const TAction &action) { return c.Target<QListWidget>(Target(action)); }
+
+void AddRadioEntry(QGroupBox *group, const QString &text) {
+    auto *buttons = group->findChild<QButtonGroup *>();
+    if (!buttons)
+        throw ActionFailure("not a radio button group");
+    auto *button = new QRadioButton(text, group);
+    buttons->addButton(button, buttons->buttons().size());
+    if (group->layout())
+        group->layout()->addWidget(button);
+    button->show();
+}
+
+void DeleteRadioEntry(QGroupBox *group, int32_t index) {
+    auto *buttons = group->findChild<QButtonGroup *>();
+    if (!buttons)
+        throw ActionFailure("not a radio button group");
+    const QList<QAbstractButton *> list = group->findChildren<QAbstractButton *>();
+    if (index < 0 || index >= list.size())
+        return;
+    buttons->removeButton(list[index]);
+    delete list[index];
+}
+
+// A picture from a file or, for an address, from a download kept just as long as needed.
+void LoadPicture(ActionContext &c, const TAction &action) {
+    const QString text = c.TMacros(action, 0);
+    QImage bitmap;
+    if (text.toLower().contains(QStringLiteral("http://")) || text.toLower().contains(QStringLiteral("https://"))) {
+        QString extension;
+        const qsizetype dot = text.lastIndexOf(u'.');
+        if (dot >= 0 && text.indexOf(u'\\', dot) < 0 && text.indexOf(u':', dot) < 0)
+            extension = text.mid(dot);
+        const QString folder = TempFolder();
+        if (folder.isEmpty())
+            throw ActionFailure("no temp folder");
+        // The extension stays inside the temp folder's own file name.
+        const QString local = folder + QStringLiteral("tavodownloadedimage") + extension.replace(u'/', u'_');
+        DownloadUrlToFile(text, local, c.Values.AgentName);
+        LoadPictureFile(bitmap, local);
+        auto *image = qobject_cast<QLabel *>(c.Form.Components().Find(Target(action)));
+        DeleteTempFile(local);
+        if (!image)
+            throw ActionFailure("no image of that name");
+        image->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
+        return;
+    }
+    LoadPictureFile(bitmap, text);
+    auto *image = c.Target<QLabel>(Target(action));
+    image->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
+}
+
+// The menu table: top-level entries in order, each followed by its sub-entries; exact names.
+QAction *FindMenuEntry(ActionContext &c, const QString &name) {
+    for (const TMenuTopEntry &top : c.Form.Project().Menu) {
+        std::vector<QString> names{top.Entry.Name};
+        for (const TMenuEntryData &sub : top.SubEntries)
+            names.push_back(sub.Name);
+        for (const QString &candidate : names) {
+            if (candidate == name)
+                return qobject_cast<QAction *>(c.Form.Components().Find(candidate));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ItemAction(ActionContext &c, TAction &action) {
+    switch (action.ActionID) {
+    case 41: { // AddDropDownEntry
+        const QString text = c.TMacros(action, 0);
+        c.Target<QComboBox>(Target(action))->addItem(text);
+        return true;
+    }
+    case 42: { // SelectEntryIndex
+        const int32_t index = c.N(action, 0);
+        SelectEntryIndex(c.Find(Target(action)), index);
+        return true;
+    }
+    case 43: { // DeleteDropDownEntry
+        const int32_t index = c.N(action, 0);
+        auto *combo = c.Target<QComboBox>(Target(action));
+        if (index >= 0 && index < combo->count())
+            combo->removeItem(index);
+        return true;
+    }
+    case 44: // ClearDropDownEntries
+        c.Target<QComboBox>(Target(action))->clear();
+        return true;
+    case 45: case 48: case 54: case 55: case 60: { // SetItemText
+        const QString text = c.TMacros(action, 0);
+        SetItemText(c, c.Find(Target(action)), text);
+        return true;
+    }
+    case 46: case 72: // ClickItem
+        ClickItem(c, c.Find(Target(action)));
+        return true;
+    case 47: // LoadPicture
+        LoadPicture(c, action);
+        return true;
+    case 49: { // AddRadioEntry
+        const QString text = c.TMacros(action, 0);
+        AddRadioEntry(c.Target<QGroupBox>(Target(action)), text);
+        return true;
+    }
+    case 50: { // DeleteRadioEntry
+        const int32_t index = c.N(action, 0);
+        DeleteRadioEntry(c.Target<QGroupBox>(Target(action)), index);
+        return true;
+    }
+    case 51: { // ClearRadioEntries
+        auto *group = c.Target<QGroupBox>(Target(action));
+        for (QAbstractButton *button : group->findChildren<QAbstractButton *>())
+            delete button;
+        return true;
+    }
+    case 52: // CheckItem
+        SetChecked(c, c.Target<QCheckBox>(Target(action)), true);
+        return true;
+    case 53: // UncheckItem
+        SetChecked(c, c.Target<QCheckBox>(Target(action)), false);
+        return true;
+    case 56: { // SelectTab: no event
+        const int32_t index = c.N(action, 0);
+        auto *tabs = c.Target<QTabWidget>(Target(action));
+        if (index >= 0 && index < tabs->count()) {
+            const QSignalBlocker quiet(tabs);
+            tabs->setCurrentIndex(index);
+        }
+        return true;
+    }
+    case 57: case 63: { // SetListEntry: the text from group b first, then the index
+        const QString text = c.TMacros(action, 1);
+        const int32_t index = c.N(action, 0);
+        QListWidget *list = TextOrCheckList(c, action);
+        SetListEntry(list, index, text, c.ClassOf(list) == u"TCheckListBox");
+        return true;
+    }
+    case 58: case 64: { // DeleteListEntry
+        const int32_t index = c.N(action, 0);
+        QListWidget *list = TextOrCheckList(c, action);
+        const QSignalBlocker quiet(list);
+        if (index >= 0 && index < list->count())
+            delete list->takeItem(index);
+        return true;
+    }
+    case 59: case 65: { // AddListEntry
+        const QString text = c.TMacros(action, 0);
+        QListWidget *list = TextOrCheckList(c, action);
+        SetListEntry(list, -1, text, c.ClassOf(list) == u"TCheckListBox");
+        return true;
+    }
+    case 61: { // SetNumber: the field's text becomes the value, and so raises its change
+        const int32_t value = c.N(action, 0);
+        c.Target<QSpinBox>(Target(action))->setValue(value);
+        return true;
+    }
+    case 62: { // SetDate: in the user's short date format
+        const QDate date = QLocale::system().toDate(action.Text(0, 1), QLocale::ShortFormat);
+        if (!date.isValid())
+            throw ActionFailure("not a date in the short date format");
+        c.Target<QCalendarWidget>(Target(action))->setSelectedDate(date);
+        return true;
+    }
+    case 66: { // BrowserNavigate
+        const QString address = c.TMacros(action, 0);
+        c.Target<TWebBrowser>(Target(action))->Navigate(address);
+        return true;
+    }
+    case 67: c.Target<TWebBrowser>(Target(action))->Stop(); return true;
+    case 68: c.Target<TWebBrowser>(Target(action))->Refresh(); return true;
+    case 69: c.Target<TWebBrowser>(Target(action))->GoBack(); return true;
+    case 70: c.Target<TWebBrowser>(Target(action))->GoForward(); return true;
+    case 71: { // SetMenuCaption: no path macros
+        const QString caption = c.T(action, 0);
+        if (QAction *entry = FindMenuEntry(c, Target(action))) {
+            entry->setText(caption);
+            if (entry->menu())
+                entry->menu()->setTitle(caption);
+        }
+        return true;
+    }
+    case 77: { // ClickImageButton: slot 34 by the found component's name
+        auto *control = qobject_cast<QWidget *>(c.Form.Components().Find(Target(action)));
+        if (control)
+            c.Raise(ImageButtonClick, control);
+        return true;
+    }
+    default:
+        return false; // 73 to 76 and 78 belong to the player and the flash control
+    }
+}
+
+} // namespace formrun
