@@ -115,7 +115,7 @@ private:
     // Most values are empty or hold no "<": one character search settles them without
     // looking for the whole marker.
     static QString WithLineBreaks(QString text) {
-        return text.contains(u'<') ? DecodeLineBreaks(std::move(text)) : text;
+        return !text.isEmpty() && text.contains(u'<') ? DecodeLineBreaks(std::move(text)) : text;
     }
 
     QString Text() { return WithLineBreaks(Decode(Raw())); }
