@@ -1,0 +1,28 @@
+#pragma once
+
+#include "items/web/WebModule.h"
+
+#include <QWebEngineView>
+
+namespace formrun {
+
+// The browser item's page view: Chromium's view with the operations the engine uses.
+class BrowserView final : public QWebEngineView, public BrowserEngine {
+public:
+    explicit BrowserView(QWidget *parent);
+
+    QWidget *Widget() override { return this; }
+    void Navigate(const QString &address) override;
+    void Stop() override;
+    void Refresh() override;
+    void GoBack() override;
+    void GoForward() override;
+    std::optional<QString> CurrentMarkup() override;
+    QString LocationURL() const override;
+};
+
+// Runs SCRIPT in PAGE's isolated world and waits, for at most TIMEOUTMS while handling
+// events other than user input, for its result. Invalid when the page gave no answer in time.
+QVariant RunScriptAndWait(class QWebEnginePage *page, const QString &script, int timeoutMs);
+
+} // namespace formrun
