@@ -1,6 +1,7 @@
 #include "app/EngineOptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace formrun {
@@ -49,7 +50,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
         return result;
     }
     EngineOptions options;
-    options.PackageFile = files.isEmpty() ? ownExecutable : files.first();
+    options.PackageFile = files.isEmpty() ? ownExecutable : QFileInfo(files.first()).absoluteFilePath();
     options.CodePage = parser.value(codepage);
     options.Diagnose = parser.isSet(diagnose);
     options.Screenshot = parser.value(screenshot);

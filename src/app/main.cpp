@@ -79,7 +79,9 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const ParsedCommandLine command = ParseCommandLine(arguments, QStringLiteral("/proc/self/exe"));
+    // The running executable by its real path, so that its folder is the program folder.
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const ParsedCommandLine command = ParseCommandLine(arguments, self.isEmpty() ? QStringLiteral("/proc/self/exe") : self);
     if (!command.Error.isEmpty()) {
         PrintTo(stderr, QStringLiteral("formrun: %1\nTry 'formrun --help'.\n").arg(command.Error));
         return 2;
