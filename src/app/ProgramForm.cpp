@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include <exception>
@@ -210,6 +211,10 @@ void TProgramForm::ToggleKioskMode() {
     if (entering) {
         kioskSaved_ = {windowFlags(), windowState(), geometry()};
         setWindowFlags(kioskSaved_.Flags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // The form covers the screen itself too, for desktops without a window manager
+        // that would honour the full-screen state.
+        if (QScreen *screen = this->screen())
+            setGeometry(screen->geometry());
         showFullScreen();
     } else {
         setWindowFlags(kioskSaved_.Flags);
