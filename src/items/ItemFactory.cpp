@@ -69,6 +69,14 @@ void Name(ComponentIndex &index, QObject *object, const QString &name, const cha
 
 QPixmap Pixmap(const QImage &image) { return image.isNull() ? QPixmap() : QPixmap::fromImage(image); }
 
+// An image control stretches a 24-bit copy of the picture file over its whole area.
+void ShowStretchedPicture(QLabel *image, const QString &path) {
+    image->setScaledContents(true);
+    QImage picture;
+    LoadPictureFile(picture, path);
+    image->setPixmap(Pixmap(picture));
+}
+
 } // namespace
 
 TItemFactory::TItemFactory(TProgramForm &form) : form_(form) { PreparePanelPool(); }
@@ -198,12 +206,7 @@ void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidg
         }
         case ItemImage: {
             auto *w = new QLabel(parent);
-            common(w, "TImage", [&] {
-                w->setScaledContents(true);
-                QImage picture;
-                LoadPictureFile(picture, item.Location);
-                w->setPixmap(Pixmap(picture));
-            });
+            common(w, "TImage", [&] { ShowStretchedPicture(w, item.Location); });
             new ControlEvents(w, {ImageMouseMove, NoSlot, ImageClick}, raise(w));
             break;
         }
@@ -442,12 +445,7 @@ void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidg
         }
         case ItemImageButton: {
             auto *w = new QLabel(parent);
-            common(w, "TImage", [&] {
-                w->setScaledContents(true);
-                QImage picture;
-                LoadPictureFile(picture, item.Location);
-                w->setPixmap(Pixmap(picture));
-            });
+            common(w, "TImage", [&] { ShowStretchedPicture(w, item.Location); });
             auto *events = new ControlEvents(w, {NoSlot, ImageButonMouseEnter, ImageButtonClick}, raise(w));
             events->OnEnter = [this, w] { ShowImageButtonPicture(w, &ImageButtonPictures::MouseOn); };
             events->OnLeave = [this, w] { ShowImageButtonPicture(w, &ImageButtonPictures::MouseOff); };
