@@ -1,6 +1,9 @@
-// Whole-process start-up: an application packed onto formrun (a minimal project) run with
-// --inspect, against the bare Qt window program, both on the offscreen platform. Wall time
-// from spawn to exit, and each process's peak resident memory, both measured by child_peak.
+// Whole-process start-up on the offscreen platform, wall time from spawn to exit and each
+// process's peak resident memory, both measured by child_peak:
+// - a minimal packed application run with --inspect against the bare Qt window program;
+// - the 200-item project packed onto formrun, shown, grabbed into a PNG and closed
+//   (--screenshot), against generated_window, the program the build generated from the same
+//   project to build the same window in code and do the same, and the bare window program.
 
 #include "Formpack.h"
 #include "platform/CodePage.h"
@@ -9,11 +12,13 @@
 #include <QImage>
 #include <QDir>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,6 +67,27 @@ Run Spawn(const std::vector<std::string> &args, const std::vector<std::string> &
     return run;
 }
 
+// This process's environment with the offscreen platform and RUNTIME as the runtime folder.
+std::vector<std::string> ChildEnvironment(const QString &runtime) {
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
+            entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
+    return env;
+}
+
+QString Failure(const Run &run) {
+    return WIFSIGNALED(run.status) ? QStringLiteral("killed by signal %1").arg(WTERMSIG(run.status))
+                                   : QStringLiteral("exit status %1").arg(WEXITSTATUS(run.status));
+}
+
 // A private runtime folder, the packed application and the environment both programs run in.
 struct Setup {
     QTemporaryDir dir;
@@ -72,17 +98,7 @@ struct Setup {
     QString error;
 
     Setup() {
-        const QString runtime = dir.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        for (char **e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
-                entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-        env.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
+        env = ChildEnvironment(dir.filePath(QStringLiteral("runtime")));
 
         QImage icon(16, 16, QImage::Format_ARGB32);
         icon.fill(Qt::darkCyan);
@@ -112,9 +128,7 @@ struct Setup {
         QFile out(QString::fromStdString(inspect));
         if (!first.ok || !out.open(QIODevice::ReadOnly) ||
             !QJsonDocument::fromJson(out.readAll()).object().contains(QStringLiteral("form")))
-            error = QStringLiteral("the packed application did not come up and write its inspection (%1)")
-                        .arg(WIFSIGNALED(first.status) ? QStringLiteral("killed by signal %1").arg(WTERMSIG(first.status))
-                                                       : QStringLiteral("exit status %1").arg(WEXITSTATUS(first.status)));
+            error = QStringLiteral("the packed application did not come up and write its inspection (%1)").arg(Failure(first));
     }
 };
 
@@ -147,6 +161,134 @@ void BM_StartupFormrunVsBareWindow(benchmark::State &state) {
     state.counters["rss_ratio"] = formrunPeak / barePeak;
 }
 BENCHMARK(BM_StartupFormrunVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The median of TIMES (sorted in place): a run that another process on the machine slowed
+// down moves a mean, not the median.
+double Median(std::vector<double> &times) {
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    const size_t mid = times.size() / 2;
+    return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+}
+
+// The 200-item project packed onto formrun, and the checks that make its times mean
+// something: formrun builds every item, and the generated program draws the very pixels
+// formrun draws.
+struct Setup200 {
+    QTemporaryDir dir;
+    std::string app, formrunShot, generatedShot, report;
+    std::vector<std::string> env;
+    QString error;
+
+    Setup200() {
+        env = ChildEnvironment(dir.filePath(QStringLiteral("runtime")));
+        BuildOptions options;
+        options.Project = QStringLiteral(STARTUP_PROJECT_DIR "/project.json");
+        options.Assets = QStringLiteral(STARTUP_PROJECT_DIR);
+        options.Engine = QStringLiteral(FORMRUN_BINARY);
+        options.Output = dir.filePath(QStringLiteral("app200"));
+        const auto page = CodePage::Open(QString::fromLatin1(CodePage::DefaultName));
+        if (!BuildCommand(options, *page, &error))
+            return;
+        app = options.Output.toStdString();
+        formrunShot = dir.filePath(QStringLiteral("formrun.png")).toStdString();
+        generatedShot = dir.filePath(QStringLiteral("generated.png")).toStdString();
+        report = dir.filePath(QStringLiteral("report")).toStdString();
+
+        const std::string inspect = dir.filePath(QStringLiteral("inspect.json")).toStdString();
+        const Run inspected = Spawn({app, "--inspect", inspect}, env, report);
+        if (!inspected.ok) {
+            error = QStringLiteral("formrun --inspect failed (%1)").arg(Failure(inspected));
+            return;
+        }
+        QFile json(QString::fromStdString(inspect));
+        json.open(QIODevice::ReadOnly);
+        QStringList built;
+        for (const QJsonValue &c : QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("components")).toArray()) {
+            const QString name = c.toObject().value(QStringLiteral("Name")).toString();
+            if (name.startsWith(u"Item") && !name.endsWith(u'_'))
+                built << name;
+        }
+        if (built.size() != 200) {
+            error = QStringLiteral("formrun built %1 of the 200 items").arg(built.size());
+            return;
+        }
+
+        const Run a = Spawn({app, "--screenshot", formrunShot}, env, report);
+        const Run b = Spawn({GENERATED_WINDOW_BINARY, generatedShot}, env, report);
+        if (!a.ok || !b.ok) {
+            error = !a.ok ? QStringLiteral("formrun --screenshot failed (%1)").arg(Failure(a))
+                          : QStringLiteral("generated_window failed (%1)").arg(Failure(b));
+            return;
+        }
+        const QImage fromFormrun(QString::fromStdString(formrunShot));
+        const QImage fromGenerated(QString::fromStdString(generatedShot));
+        if (fromFormrun.isNull() || fromFormrun.size() != fromGenerated.size()) {
+            error = QStringLiteral("the screenshots differ in size");
+            return;
+        }
+        const QImage x = fromFormrun.convertToFormat(QImage::Format_RGB32);
+        const QImage y = fromGenerated.convertToFormat(QImage::Format_RGB32);
+        qsizetype differing = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+            const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+            differing += std::mismatch(p, p + x.width(), q).first != p + x.width() ? 1 : 0;
+        }
+        if (differing > 0)
+            error = QStringLiteral("the generated program draws another window: %1 rows differ (%2 and %3)")
+                        .arg(differing)
+                        .arg(QString::fromStdString(formrunShot), QString::fromStdString(generatedShot));
+    }
+};
+
+void BM_Startup200ItemsVsGeneratedAndBare(benchmark::State &state) {
+    static Setup200 setup;
+    if (!setup.error.isEmpty()) {
+        state.SkipWithError(setup.error.toStdString().c_str());
+        return;
+    }
+    std::vector<double> formrun, generated, bare;
+    double formrunPeak = 0, generatedPeak = 0, barePeak = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        // The order rotates, so that no program always runs right after the same other.
+        Run runs[3];
+        for (int k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0: runs[0] = Spawn({setup.app, "--screenshot", setup.formrunShot}, setup.env, setup.report); break;
+            case 1: runs[1] = Spawn({GENERATED_WINDOW_BINARY, setup.generatedShot}, setup.env, setup.report); break;
+            case 2: runs[2] = Spawn({BARE_WINDOW_BINARY}, setup.env, setup.report); break;
+            }
+        }
+        ++turn;
+        if (!runs[0].ok || !runs[1].ok || !runs[2].ok) {
+            state.SkipWithError(!runs[0].ok ? "formrun failed" : !runs[1].ok ? "generated_window failed" : "bare_window failed");
+            return;
+        }
+        formrun.push_back(runs[0].seconds);
+        generated.push_back(runs[1].seconds);
+        bare.push_back(runs[2].seconds);
+        formrunPeak = std::max(formrunPeak, runs[0].peakMB);
+        generatedPeak = std::max(generatedPeak, runs[1].peakMB);
+        barePeak = std::max(barePeak, runs[2].peakMB);
+        state.SetIterationTime(runs[0].seconds + runs[1].seconds + runs[2].seconds);
+    }
+    const double f = Median(formrun), g = Median(generated), b = Median(bare);
+    state.counters["formrun_ms"] = f * 1e3;
+    state.counters["generated_ms"] = g * 1e3;
+    state.counters["bare_ms"] = b * 1e3;
+    state.counters["ratio_generated"] = f / g;
+    state.counters["ratio_bare"] = f / b;
+    state.counters["formrun_rss_MB"] = formrunPeak;
+    state.counters["generated_rss_MB"] = generatedPeak;
+    state.counters["bare_rss_MB"] = barePeak;
+    state.counters["rss_ratio_generated"] = formrunPeak / generatedPeak;
+    state.counters["rss_ratio_bare"] = formrunPeak / barePeak;
+}
+// Times are medians over the runs of each program, six seconds of runs in all.
+BENCHMARK(BM_Startup200ItemsVsGeneratedAndBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 } // namespace
 } // namespace formrun::bench
