@@ -110,8 +110,6 @@ int main(int argc, char *argv[]) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
-    // The web module, loaded later only when a project needs it, requires this before start.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("formrun"));
     app.setQuitOnLastWindowClosed(false);

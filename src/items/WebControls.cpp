@@ -4,7 +4,6 @@
 #include "items/web/WebModule.h"
 
 #include <QFileInfo>
-#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QVBoxLayout>
 
@@ -38,12 +37,6 @@ struct LoadedModule {
 const LoadedModule &Module() {
     static const LoadedModule loaded = [] {
         LoadedModule result;
-        // Without the shared context that Qt::AA_ShareOpenGLContexts makes at start-up the
-        // web engine crashes the process; leaving the items empty is the lesser failure.
-        if (!QOpenGLContext::globalShareContext()) {
-            Diagnose(QStringLiteral("no web module: Qt::AA_ShareOpenGLContexts was not set before the application"));
-            return result;
-        }
         // Running as root, the web engine's sandbox cannot start.
         if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -1,12 +1,9 @@
 // The web module is loaded by the engine only for projects that have a browser or flash
 // item: the dynamic loader's own account of a real engine run shows what it loaded.
 
-#include "items/WebControls.h"
 #include "TinyMovie.h"
 #include "support/ProcessRun.h"
 #include "support/TestSupport.h"
-
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -62,25 +59,6 @@ INSTANTIATE_TEST_SUITE_P(Projects, WebModuleLoad, testing::ValuesIn(LoadCases),
                                      name += *p;
                              return name;
                          });
-
-// An application started without shared OpenGL contexts cannot host the web engine: the
-// controls are refused instead of the process crashing. Checked in a child run of this
-// program that leaves the attribute out.
-TEST(WebModuleGuard, RefusesTheControlsWithoutSharedContexts) {
-    if (!qEnvironmentVariableIsEmpty("FORMRUN_TEST_WITHOUT_SHARED_CONTEXTS")) {
-        QWidget host;
-        EXPECT_EQ(CreateWebBrowser(&host), nullptr);
-        EXPECT_EQ(CreateShockwaveFlash(&host), nullptr);
-        return;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FORMRUN_TEST_WITHOUT_SHARED_CONTEXTS"), QStringLiteral("1"));
-    const test::ProgramRun run =
-        test::RunProgram(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--gtest_filter=WebModuleGuard.RefusesTheControlsWithoutSharedContexts")}, env);
-    ASSERT_TRUE(run.ExitedWith(0)) << run.Out.constData() << run.Err.right(2000).constData();
-    EXPECT_TRUE(run.Out.contains("[  PASSED  ] 1 test")) << run.Out.constData();
-}
 
 } // namespace
 } // namespace formrun

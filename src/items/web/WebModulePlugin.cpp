@@ -5,10 +5,38 @@
 #include "items/web/LoopbackServer.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QQuickWindow>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace formrun {
+
+namespace {
+
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+// The web engine's start-up report reads the application's shared OpenGL context, which
+// exists only when the application asked for it before it started: without it the report
+// crashes the process. The engine does not ask for it, because under X11 that alone
+// loads the OpenGL stack into every run, web items or not; the report is switched off.
+void WithoutStartupReport(QLoggingCategory *category) {
+    if (previousFilter)
+        previousFilter(category);
+    if (qstrcmp(category->categoryName(), "qt.webenginecontext") == 0) {
+        category->setEnabled(QtDebugMsg, false);
+        category->setEnabled(QtInfoMsg, false);
+    }
+}
+
+} // namespace
+
+WebModulePlugin::WebModulePlugin() {
+    previousFilter = QLoggingCategory::installFilter(WithoutStartupReport);
+    // Pages are composed in software: no OpenGL context is shared with the application,
+    // and these machines have no GPU to gain from one.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
 
 BrowserEngine *WebModulePlugin::CreateBrowser(QWidget *parent) { return new BrowserView(parent); }
 

@@ -16,6 +16,8 @@ class WebModulePlugin final : public QObject, public WebModule {
     Q_PLUGIN_METADATA(IID FORMRUN_WEB_MODULE_IID)
     Q_INTERFACES(formrun::WebModule)
 public:
+    WebModulePlugin();
+
     BrowserEngine *CreateBrowser(QWidget *parent) override;
     FlashEngine *CreateFlash(QWidget *parent, const QString &playerFolder) override;
 
