@@ -6,9 +6,9 @@
 //                                         are taken from DIR and compiled in)
 //
 // The program written by "code" is what a person would write by hand for this one window:
-// the same widgets with the same properties, in the same order and stacking, shown, grabbed
-// as a PNG into the file named by its first argument (as `formrun --screenshot` does), then
-// closed. It reads nothing at run time, so its start-up is the floor for an engine that
+// the same widgets with the same properties, in the same order and stacking, shown until
+// its first frame is painted, grabbed as a PNG into the file named by its first argument (as
+// `formrun --screenshot` does), then closed. It reads nothing at run time, so its start-up is the floor for an engine that
 // reads its form from data. The project is read the way formrun reads it (through the
 // project text the package carries), and whatever the program could not build the same
 // way stops the generator instead of being left out.
@@ -112,8 +112,27 @@ constexpr const char *Prelude = R"(
 #include <QVBoxLayout>
 
 #include <climits>
+#include <functional>
+#include <utility>
 
 namespace {
+
+// Runs THEN once, in the event loop turn after the watched widget's first paint: a window
+// counts as shown when it has drawn its first frame, not when show() returned.
+class AfterFirstPaint : public QObject {
+public:
+    explicit AfterFirstPaint(std::function<void()> then) : then_(std::move(then)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint && then_)
+            QTimer::singleShot(0, this, std::exchange(then_, nullptr));
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 void ApplyFont(QWidget *w, const QString &family, int pointSize, bool bold, bool italic, bool underline,
                bool strikeOut, QRgb color) {
@@ -209,9 +228,8 @@ public:
         out += QStringLiteral("    QWidget *pages[%1] = {};\n").arg(std::max(1, static_cast<int>(pages_.size())));
         out += items;
         out += QStringLiteral(R"(
-    window.show();
     int exitCode = 0;
-    QTimer::singleShot(0, &window, [&] {
+    AfterFirstPaint grabber([&] {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -222,6 +240,8 @@ public:
         window.close();
         app.quit();
     });
+    client->installEventFilter(&grabber);
+    window.show();
     app.exec();
     return exitCode;
 }
