@@ -1,6 +1,331 @@
-// Placeholder until the mail action lands.
+// The mail action on libcurl's SMTP client. Every value an author's text can reach (a text
+// box's contents, a downloaded page) is kept out of the protocol's structure: addresses
+// that hold control characters are refused, the subject cannot start a header of its
+// own, and the password goes nowhere but to the server.
+
 #include "actions/SendMail.h"
+
 #include "actions/ActionContext.h"
+#include "app/Diagnostics.h"
+#include "app/ProjectValues.h"
+#include "platform/WindowsPath.h"
+#include "values/Placeholders.h"
+#include "values/Transfers.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <mutex>
+
 namespace formrun {
-void SendMail(ActionContext &, TAction &) { throw ActionFailure("mail is not available yet"); }
+
+namespace {
+
+// Longest run of UTF-8 bytes in one encoded-word: 45 bytes give 60 base64 characters,
+// which with "=?UTF-8?B?" and "?=" stay within the 75 an encoded-word may have.
+constexpr qsizetype EncodedWordBytes = 45;
+constexpr long ResponseSeconds = 60;
+
+struct CurlDeleter {
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime *mime) const { curl_mime_free(mime); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
+
+CurlHandle NewCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return CurlHandle(curl_easy_init());
 }
+
+void Append(Slist &list, const QByteArray &line) {
+    curl_slist *grown = curl_slist_append(list.get(), line.constData());
+    if (!grown)
+        throw ActionFailure("out of memory");
+    list.release();
+    list.reset(grown);
+}
+
+bool HasControlCharacter(const QString &text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// The address of one list entry: what stands between "<" and ">" when there are brackets
+// ("Ann <ann@example.org>"), else the whole entry.
+QString EnvelopeAddress(const QString &entry) {
+    const qsizetype open = entry.lastIndexOf(u'<');
+    const qsizetype close = entry.lastIndexOf(u'>');
+    if (open >= 0 && close > open)
+        return entry.mid(open + 1, close - open - 1).trimmed();
+    return entry;
+}
+
+// One address as the envelope and the headers carry it. A line break or other control
+// character would end the protocol command it sits in and start another one.
+struct Address {
+    QString Shown;    // as the author wrote it, for the header
+    QByteArray Envelope;
+};
+
+std::optional<Address> ReadAddress(const QString &text) {
+    const QString shown = text.trimmed();
+    if (shown.isEmpty() || HasControlCharacter(shown))
+        return std::nullopt;
+    const QString envelope = EnvelopeAddress(shown);
+    if (envelope.isEmpty() || envelope.contains(u'<') || envelope.contains(u'>') || envelope.contains(u' '))
+        return std::nullopt;
+    return Address{shown, envelope.toUtf8()};
+}
+
+// Several recipients separated by commas; empty entries between commas are no recipient.
+std::vector<Address> ReadRecipients(const QString &text) {
+    std::vector<Address> list;
+    for (const QString &entry : text.split(u',')) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        const auto address = ReadAddress(entry);
+        if (!address)
+            throw ActionFailure("a recipient address holds a control character or is not an address");
+        list.push_back(*address);
+    }
+    if (list.empty())
+        throw ActionFailure("no recipient");
+    return list;
+}
+
+// A header value with every run of line breaks and other control characters made one
+// blank: a subject typed into a text box cannot add headers of its own.
+QString OneLine(const QString &text) {
+    QString line;
+    line.reserve(text.size());
+    bool inRun = false;
+    for (const QChar c : text) {
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+        if (control && !inRun)
+            line += u' ';
+        else if (!control)
+            line += c;
+        inRun = control;
+    }
+    return line;
+}
+
+// The subject as a header value: plain ASCII as it is, anything else as UTF-8 encoded-words,
+// each whole characters only, folded one to a line.
+QByteArray SubjectHeaderValue(const QString &subject) {
+    const QString line = OneLine(subject);
+    bool plain = !line.contains(QStringLiteral("=?"));
+    for (const QChar c : line)
+        plain = plain && c.unicode() < 0x80;
+    if (plain)
+        return line.toLatin1();
+    QByteArray value;
+    QByteArray chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        if (!value.isEmpty())
+            value += "\r\n ";
+        value += "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        chunk.clear();
+    };
+    for (qsizetype i = 0; i < line.size();) {
+        // A surrogate pair is one character and stays in one encoded-word.
+        const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const QByteArray bytes = line.mid(i, length).toUtf8();
+        if (chunk.size() + bytes.size() > EncodedWordBytes)
+            flush();
+        chunk += bytes;
+        i += length;
+    }
+    flush();
+    return value;
+}
+
+// The server name as a URL's host: a name or an IPv4 address as it is, an IPv6 address in
+// brackets; none when the text is no host name (a "/", "@" or blank would change the
+// address curl connects to).
+std::optional<QByteArray> UrlHost(const QString &host) {
+    if (host.isEmpty() || HasControlCharacter(host))
+        return std::nullopt;
+    QString bare = host;
+    if (bare.startsWith(u'[') && bare.endsWith(u']'))
+        bare = bare.mid(1, bare.size() - 2);
+    QUrl check;
+    check.setHost(bare, QUrl::StrictMode);
+    if (!check.isValid() || check.host().isEmpty())
+        return std::nullopt;
+    const QByteArray encoded = check.host(QUrl::FullyEncoded).toUtf8();
+    return encoded.contains(':') ? '[' + encoded + ']' : encoded;
+}
+
+// The name this client greets the server with: the machine's name when it is a plain host
+// name, else "localhost".
+QByteArray ClientName() {
+    const QString name = QSysInfo::machineHostName();
+    const auto host = UrlHost(name);
+    if (!host || host->contains('[') || host->contains('%'))
+        return "localhost";
+    return *host;
+}
+
+// Adds the certificates of FORMRUN_CA_FILE to the roots the system trusts; curl has loaded
+// those into the store already.
+CURLcode AddExtraRoots(CURL *, void *sslContext, void *caFile) {
+    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
+    if (!store || X509_STORE_load_file(store, static_cast<const char *>(caFile)) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+// The list entries of Param15b, each one value source parsed into group a and resolved,
+// in order, all of them.
+QStringList AttachmentPaths(ActionContext &context, TAction &action) {
+    QStringList paths;
+    QString list = action.Text(GroupB, 15);
+    while (!list.isEmpty()) {
+        ParseValueSourceText(list, action);
+        paths << context.TMacros(action, GroupA);
+    }
+    return paths;
+}
+
+} // namespace
+
+void SendMail(ActionContext &context, TAction &action) {
+    const QString recipientsText = context.T(action, 0);
+    const QString sender = context.T(action, 1);
+    const QString subject = context.T(action, 2);
+    const QString user = context.T(action, 4);
+    const QString password = context.T(action, 5);
+    const QString host = context.T(action, 3);
+    const QString portText = context.T(action, 6);
+
+    QString body = action.Text(GroupA, 13);
+    ExpandPlaceholders(body, context.Items);
+
+    const QStringList attachments = AttachmentPaths(context, action);
+    const bool startTls = action.Text(GroupB, 13) == u"0";
+
+    const std::optional<int32_t> port = TextToInteger(portText);
+    if (!port)
+        throw ActionFailure("the mail server's port is not a number");
+    if (*port < 1 || *port > 65535)
+        throw ActionFailure("the mail server's port is out of range");
+    const auto urlHost = UrlHost(host);
+    if (!urlHost)
+        throw ActionFailure("the mail server's name is not a host name");
+    // An empty sender goes as the null sender ("MAIL FROM:<>").
+    const auto from = sender.trimmed().isEmpty() ? std::optional<Address>(Address{}) : ReadAddress(sender);
+    if (!from)
+        throw ActionFailure("the sender address holds a control character or is not an address");
+    const std::vector<Address> recipients = ReadRecipients(recipientsText);
+
+    const CurlHandle curl = NewCurl();
+    if (!curl)
+        throw ActionFailure("no SMTP client");
+    CURL *c = curl.get();
+
+    const QByteArray url = "smtp://" + *urlHost + ':' + QByteArray::number(*port) + '/' + ClientName();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(c, CURLOPT_PROXY, ""); // direct, never through a proxy
+    // "0" asks for STARTTLS before the login, and a server that cannot do it gets nothing;
+    // any other switch keeps the whole exchange plain.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray extraRoots = qgetenv("FORMRUN_CA_FILE");
+    if (startTls && !extraRoots.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraRoots);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, extraRoots.constData());
+    }
+
+    const QByteArray userBytes = user.toUtf8();
+    const QByteArray passwordBytes = password.toUtf8();
+    if (!user.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, userBytes.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, passwordBytes.constData());
+    }
+
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from->Envelope.constData());
+    Slist envelopeRecipients;
+    QStringList shownRecipients;
+    for (const Address &to : recipients) {
+        Append(envelopeRecipients, to.Envelope);
+        shownRecipients << to.Shown;
+    }
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, envelopeRecipients.get());
+
+    Slist headers;
+    Append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    if (!from->Shown.isEmpty())
+        Append(headers, "From: " + from->Shown.toUtf8());
+    Append(headers, "To: " + shownRecipients.join(QStringLiteral(", ")).toUtf8());
+    Append(headers, "Subject: " + SubjectHeaderValue(subject));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+    // The body as UTF-8 in quoted-printable: every character arrives, and no line of it can
+    // be mistaken for the end of the message.
+    const Mime mime(curl_mime_init(c));
+    const QByteArray bodyBytes = body.toUtf8();
+    curl_mimepart *text = curl_mime_addpart(mime.get());
+    curl_mime_data(text, bodyBytes.constData(), static_cast<size_t>(bodyBytes.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "quoted-printable");
+    for (const QString &path : attachments) {
+        const QString local = LocalFilePath(path);
+        if (local.isEmpty() || !QFileInfo(local).isFile()) {
+            // A missing attachment is left out; the message still goes.
+            Diagnose(QStringLiteral("mail: no attachment %1, left out").arg(path));
+            continue;
+        }
+        curl_mimepart *part = curl_mime_addpart(mime.get());
+        if (curl_mime_filedata(part, QFile::encodeName(local).constData()) != CURLE_OK)
+            throw ActionFailure("an attachment cannot be read");
+        curl_mime_type(part, "application/octet-stream");
+        curl_mime_encoder(part, "base64");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    const TransferLimits limits;
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
+
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    const CURLcode result = curl_easy_perform(c);
+    if (result != CURLE_OK) {
+        // Said without the user name or password: the server and what went wrong.
+        const QString reason = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(result));
+        throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: %3")
+                                .arg(QString::fromUtf8(*urlHost))
+                                .arg(*port)
+                                .arg(reason)
+                                .toStdString());
+    }
+}
+
+} // namespace formrun
