@@ -31,8 +31,10 @@ void TForm2::Timer1Timer() {
 
 void TForm2::closeEvent(QCloseEvent *event) {
     event->accept();
-    // As the main form, closing it ends the message loop and with it the process.
-    QApplication::quit();
+    // As the main form, closing it ends the message loop and with it the process. Queued,
+    // because a form closed by its own show actions closes before the loop has started,
+    // when a direct quit would be lost and the hidden program would run on.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 } // namespace formrun
