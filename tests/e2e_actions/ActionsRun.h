@@ -1,0 +1,84 @@
+#pragma once
+
+// Real formrun processes whose form-show actions (slot 39) do the work and then close the
+// form, checked from outside: the files they leave, what local servers received, what the
+// desktop's opener was handed.
+
+#include "e2e/EngineRun.h"
+
+#include "app/ProjectJson.h"
+#include "platform/CodePage.h"
+
+#include <QJsonDocument>
+
+#include <vector>
+
+namespace formrun::test {
+
+// An action without a condition whose groups hold literals, group a first.
+inline TAction Act(int id, const QStringList &literals = {}) {
+    TAction action;
+    action.ActionID = id;
+    action.ConditionID = -1;
+    for (int g = 0; g < literals.size(); ++g)
+        action.Text(g, 1) = literals[g];
+    return action;
+}
+
+// Group GROUP of ACTION as a value source of KIND with FIELD1 and FIELD3.
+inline TAction &Source(TAction &action, int group, int kind, const QString &field1, const QString &field3 = {}) {
+    action.Text(group, 1) = field1;
+    action.Number(group, 2) = kind;
+    action.Text(group, 3) = field3;
+    return action;
+}
+
+class EngineActions : public EngineTest {
+protected:
+    EngineActions() {
+        for (const char *dir : {"home", "config", "files", "bin"})
+            QDir(root_.path()).mkpath(QLatin1String(dir));
+    }
+
+    QString Files(const QString &name = {}) const { return root_.filePath(QStringLiteral("files/") + name); }
+    QString Home() const { return root_.filePath(QStringLiteral("home")); }
+
+    // The application: the items of ITEMSJSON, and ACTIONS run when the form shows, then
+    // CloseForm.
+    QString App(const QByteArray &itemsJson, std::vector<TAction> actions) const {
+        QString error;
+        auto project = ProjectFromJson(QJsonDocument::fromJson(itemsJson).object(), &error);
+        EXPECT_TRUE(project.has_value()) << error.toStdString();
+        actions.push_back(Act(4));
+        TComponentAndAction entry;
+        entry.ComponentName = QStringLiteral("ProgramForm");
+        entry.Actions = std::move(actions);
+        entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
+        project->Events.Slots[39].Components = {entry};
+        project->Events.Slots[39].ComponentCount = 0;
+        return PackedApp(PackageFor(WriteProjectText(*project, *CodePage::Open(QStringLiteral("windows-1252")))));
+    }
+
+    // Runs APP to its end: the actions close the form themselves.
+    ProgramRun RunApp(const QString &app, const QStringList &arguments = {}) const {
+        return RunProgram(app, QStringList{QStringLiteral("--inspect"), OutputPath(QStringLiteral("inspect.json"))} + arguments,
+                          ActionEnvironment(), WorkDir());
+    }
+
+    // The user's folders inside the test's root; a fake opener first on the path.
+    QProcessEnvironment ActionEnvironment() const {
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("HOME"), Home());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("PATH"), root_.filePath(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
+        env.remove(QStringLiteral("WINEPREFIX"));
+        env.remove(QStringLiteral("FORMRUN_CA_FILE"));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
+        return env;
+    }
+
+    QMap<QString, QString> extraEnv;
+};
+
+} // namespace formrun::test
