@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,13 +90,29 @@ std::optional<Package> Package::FromBytes(QByteArray bytes, QString *error) {
 QString Package::WritePackageCopy(const QString &folder) const {
     if (folder.isEmpty())
         return QString();
+    // A private temporary file renamed over the copy: a reader sees the old copy or the
+    // new one, never half of one. The copy is rewritten at every start and needs no sync
+    // to the disk.
     const QString path = folder + QStringLiteral("pmf.tavo");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
         return QString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes_) != bytes_.size() || !file.commit())
+    size_t written = 0;
+    while (written < static_cast<size_t>(bytes_.size())) {
+        const ssize_t n = ::write(fd, bytes_.constData() + written, static_cast<size_t>(bytes_.size()) - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    const bool complete = ::close(fd) == 0 && written == static_cast<size_t>(bytes_.size());
+    if (!complete || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
         return QString();
+    }
     return path;
 }
 
