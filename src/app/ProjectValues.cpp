@@ -82,7 +82,7 @@ struct ColorIdent {
 
 constexpr TColor System(int index) { return static_cast<TColor>(0xFF000000u | static_cast<uint32_t>(index)); }
 
-// The VCL colour table: standard colours, extended colours, system colours, clNone and clDefault.
+// The colour identifier table: standard colours, extended colours, system colours, clNone and clDefault.
 constexpr std::array<ColorIdent, 52> ColorTable{{
     {0x000000, u"clBlack"},       {0x000080, u"clMaroon"},     {0x008000, u"clGreen"},
     {0x008080, u"clOlive"},       {0x800000, u"clNavy"},       {0x800080, u"clPurple"},

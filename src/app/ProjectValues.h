@@ -25,11 +25,11 @@ std::optional<int32_t> TextToInteger(std::string_view latin1);
 bool TextToBoolean(QStringView text);
 bool TextToBoolean(std::string_view latin1);
 
-// A colour in the VCL encoding: 0x00BBGGRR for plain colours, 0xFF0000nn for the system
+// A colour in the project encoding: 0x00BBGGRR for plain colours, 0xFF0000nn for the system
 // colour with index nn, 0x1FFFFFFF for clNone and 0x20000000 for clDefault.
 using TColor = int32_t;
 
-// A colour identifier of the VCL colour table ("clRed", "clBtnFace", ...; letter case
+// A colour identifier of the colour table ("clRed", "clBtnFace", ...; letter case
 // ignored as the original did) or an integer as TextToInteger reads it.
 std::optional<TColor> TextToColor(QStringView text);
 
