@@ -29,31 +29,21 @@ QStringList ReceivedMail::HeaderNames() const {
     return names;
 }
 
-LocalSmtpServer::LocalSmtpServer(const Options &options) {
-    QStringList arguments{QStringLiteral(FORMRUN_MAIL_TEST_DIR "/smtp_server.py"), out_.path()};
+namespace {
+
+QStringList ServerArguments(const QString &out, const LocalSmtpServer::Options &options) {
+    QStringList arguments{QStringLiteral(FORMRUN_MAIL_TEST_DIR "/smtp_server.py"), out};
     if (options.StartTls)
         arguments << QStringLiteral("--cert") << options.StartTls->CertFile << QStringLiteral("--key")
                   << options.StartTls->KeyFile;
     if (!options.User.isEmpty())
         arguments << QStringLiteral("--user") << options.User << QStringLiteral("--password") << options.Password;
-    // Debian's aiosmtpd belongs to the system's own interpreter.
-    process_.start(QStringLiteral("/usr/bin/python3"), arguments);
-    if (!process_.waitForStarted(10000))
-        return;
-    for (int tries = 0; tries < 20 && !process_.canReadLine() && process_.state() == QProcess::Running; ++tries)
-        process_.waitForReadyRead(1000);
-    port_ = process_.readLine().trimmed().toInt();
+    return arguments;
 }
 
-LocalSmtpServer::~LocalSmtpServer() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-}
+} // namespace
+
+LocalSmtpServer::LocalSmtpServer(const Options &options) : server_(ServerArguments(out_.path(), options)) {}
 
 std::vector<ReceivedMail> LocalSmtpServer::Messages() const {
     std::vector<ReceivedMail> messages;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PythonServer.h"
+
 // A real SMTP server on 127.0.0.1 for the mail tests: aiosmtpd run by the system's Python,
 // with STARTTLS required and a login when asked, on a free port, started by the constructor
 // and stopped by the destructor. What it accepts is read back parsed.
@@ -50,18 +52,16 @@ public:
     };
 
     explicit LocalSmtpServer(const Options &options = {});
-    ~LocalSmtpServer();
 
-    bool Running() const { return port_ > 0; }
-    int Port() const { return port_; }
+    bool Running() const { return server_.Port() > 0; }
+    int Port() const { return server_.Port(); }
     // The messages accepted so far, in order.
     std::vector<ReceivedMail> Messages() const;
-    QByteArray Log() { return process_.readAllStandardError(); }
+    QByteArray Log() { return server_.Log(); }
 
 private:
-    QTemporaryDir out_;
-    QProcess process_;
-    int port_ = 0;
+    QTemporaryDir out_; // made before the server that writes into it
+    PythonServer server_;
 };
 
 } // namespace formrun::test

@@ -144,26 +144,8 @@ server.serve_forever()
 
 } // namespace
 
-LocalFtpServer::LocalFtpServer(const QString &root, const QString &user, const QString &password) {
-    // Debian's pyftpdlib belongs to the system's own interpreter.
-    process_.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral("-c"), QString::fromLatin1(FtpServerScript), root, user, password});
-    if (!process_.waitForStarted(10000))
-        return;
-    for (int tries = 0; tries < 20 && !process_.canReadLine() && process_.state() == QProcess::Running; ++tries)
-        process_.waitForReadyRead(1000);
-    port_ = process_.readLine().trimmed().toInt();
-}
-
-LocalFtpServer::~LocalFtpServer() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-}
+LocalFtpServer::LocalFtpServer(const QString &root, const QString &user, const QString &password)
+    : server_({QStringLiteral("-c"), QString::fromLatin1(FtpServerScript), root, user, password}) {}
 
 int ClosedPort() {
     int port = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PythonServer.h"
+
 // Real peers on 127.0.0.1 for the transfer tests, each on a free port, started by the
 // constructor and stopped by the destructor.
 
@@ -51,15 +53,13 @@ private:
 class LocalFtpServer {
 public:
     LocalFtpServer(const QString &root, const QString &user, const QString &password);
-    ~LocalFtpServer();
-    bool Running() const { return port_ > 0; }
-    int Port() const { return port_; }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    QByteArray Log() { return process_.readAllStandardError(); }
+    bool Running() const { return server_.Port() > 0; }
+    int Port() const { return server_.Port(); }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(server_.Port()); }
+    QByteArray Log() { return server_.Log(); }
 
 private:
-    QProcess process_;
-    int port_ = 0;
+    PythonServer server_;
 };
 
 // A loopback port that nothing listens on (bound, then released).
