@@ -8,6 +8,7 @@
 #include "actions/ActionContext.h"
 #include "app/Diagnostics.h"
 #include "app/ProjectValues.h"
+#include "platform/CurlLibrary.h"
 #include "platform/WindowsPath.h"
 #include "values/Placeholders.h"
 #include "values/Transfers.h"
@@ -18,12 +19,7 @@
 #include <QSysInfo>
 #include <QUrl>
 
-#include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-
 #include <memory>
-#include <mutex>
 
 namespace formrun {
 
@@ -34,27 +30,11 @@ namespace {
 constexpr qsizetype EncodedWordBytes = 45;
 constexpr long ResponseSeconds = 60;
 
-struct CurlDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
-struct MimeDeleter {
-    void operator()(curl_mime *mime) const { curl_mime_free(mime); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
+// Where the system keeps its trusted roots when libcurl names no bundle of its own.
+constexpr const char *SystemRootsFile = "/etc/ssl/certs/ca-certificates.crt";
 
-CurlHandle NewCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return CurlHandle(curl_easy_init());
-}
-
-void Append(Slist &list, const QByteArray &line) {
-    curl_slist *grown = curl_slist_append(list.get(), line.constData());
+void Append(CurlSlist &list, const QByteArray &line) {
+    curl_slist *grown = Curl()->SlistAppend(list.get(), line.constData());
     if (!grown)
         throw ActionFailure("out of memory");
     list.release();
@@ -188,13 +168,26 @@ QByteArray ClientName() {
     return *host;
 }
 
-// Adds the certificates of FORMRUN_CA_FILE to the roots the system trusts; curl has loaded
-// those into the store already.
-CURLcode AddExtraRoots(CURL *, void *sslContext, void *caFile) {
-    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
-    if (!store || X509_STORE_load_file(store, static_cast<const char *>(caFile)) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
-    return CURLE_OK;
+bool HoldsPemCertificate(const QByteArray &text) { return text.contains("-----BEGIN CERTIFICATE-----"); }
+
+// The roots the system trusts followed by those of EXTRAFILE, as one PEM bundle: given to
+// curl as a blob, it replaces the bundle curl would read, so the system's roots go in too.
+// None when EXTRAFILE cannot be read or holds no certificate.
+std::optional<QByteArray> TrustedRoots(CURL *curl, const QString &extraFile) {
+    QFile extra(extraFile);
+    if (!extra.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray extraRoots = extra.readAll();
+    if (!HoldsPemCertificate(extraRoots))
+        return std::nullopt;
+    const char *defaultBundle = nullptr;
+    if (Curl()->EasyGetinfo(curl, CURLINFO_CAINFO, &defaultBundle) != CURLE_OK || !defaultBundle || !*defaultBundle)
+        defaultBundle = SystemRootsFile;
+    QFile system(QFile::decodeName(defaultBundle));
+    QByteArray bundle = system.open(QIODevice::ReadOnly) ? system.readAll() : QByteArray();
+    if (!bundle.isEmpty() && !bundle.endsWith('\n'))
+        bundle += '\n';
+    return bundle + extraRoots;
 }
 
 // The list entries of Param15b, each one value source parsed into group a and resolved,
@@ -240,58 +233,72 @@ void SendMail(ActionContext &context, TAction &action) {
         throw ActionFailure("the sender address holds a control character or is not an address");
     const std::vector<Address> recipients = ReadRecipients(recipientsText);
 
-    const CurlHandle curl = NewCurl();
+    const CurlEasy curl = NewCurlEasy();
     if (!curl)
-        throw ActionFailure("no SMTP client");
+        throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: no SMTP client")
+                                .arg(QString::fromUtf8(*urlHost))
+                                .arg(*port)
+                                .toStdString());
     CURL *c = curl.get();
 
     const QByteArray url = "smtp://" + *urlHost + ':' + QByteArray::number(*port) + '/' + ClientName();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(c, CURLOPT_PROXY, ""); // direct, never through a proxy
+    SetCurlOption(c, CURLOPT_URL, url.constData());
+    SetCurlOption(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    SetCurlOption(c, CURLOPT_PROXY, ""); // direct, never through a proxy
     // "0" asks for STARTTLS before the login, and a server that cannot do it gets nothing;
     // any other switch keeps the whole exchange plain.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray extraRoots = qgetenv("FORMRUN_CA_FILE");
-    if (startTls && !extraRoots.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraRoots);
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, extraRoots.constData());
+    SetCurlOption(c, CURLOPT_USE_SSL, static_cast<long>(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    SetCurlOption(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    SetCurlOption(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    // FORMRUN_CA_FILE adds roots to those the system trusts.
+    const QString extraRootsFile = qEnvironmentVariable("FORMRUN_CA_FILE");
+    std::optional<QByteArray> roots;
+    curl_blob rootsBlob{};
+    if (startTls && !extraRootsFile.isEmpty()) {
+        roots = TrustedRoots(c, extraRootsFile);
+        if (!roots)
+            throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: no certificate can be read from FORMRUN_CA_FILE")
+                                    .arg(QString::fromUtf8(*urlHost))
+                                    .arg(*port)
+                                    .toStdString());
+        rootsBlob.data = roots->data();
+        rootsBlob.len = static_cast<size_t>(roots->size());
+        rootsBlob.flags = CURL_BLOB_NOCOPY; // ROOTS outlives the transfer
+        SetCurlOption(c, CURLOPT_CAINFO_BLOB, &rootsBlob);
     }
 
     const QByteArray userBytes = user.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();
     if (!user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, userBytes.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, passwordBytes.constData());
+        SetCurlOption(c, CURLOPT_USERNAME, userBytes.constData());
+        SetCurlOption(c, CURLOPT_PASSWORD, passwordBytes.constData());
     }
 
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from->Envelope.constData());
-    Slist envelopeRecipients;
+    SetCurlOption(c, CURLOPT_MAIL_FROM, from->Envelope.constData());
+    CurlSlist envelopeRecipients;
     QStringList shownRecipients;
     for (const Address &to : recipients) {
         Append(envelopeRecipients, to.Envelope);
         shownRecipients << to.Shown;
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, envelopeRecipients.get());
+    SetCurlOption(c, CURLOPT_MAIL_RCPT, envelopeRecipients.get());
 
-    Slist headers;
+    CurlSlist headers;
     Append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     if (!from->Shown.isEmpty())
         Append(headers, "From: " + from->Shown.toUtf8());
     Append(headers, "To: " + shownRecipients.join(QStringLiteral(", ")).toUtf8());
     Append(headers, "Subject: " + SubjectHeaderValue(subject));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    SetCurlOption(c, CURLOPT_HTTPHEADER, headers.get());
 
     // The body as UTF-8 in quoted-printable: every character arrives, and no line of it can
     // be mistaken for the end of the message.
-    const Mime mime(curl_mime_init(c));
+    const CurlMime mime(Curl()->MimeInit(c));
     const QByteArray bodyBytes = body.toUtf8();
-    curl_mimepart *text = curl_mime_addpart(mime.get());
-    curl_mime_data(text, bodyBytes.constData(), static_cast<size_t>(bodyBytes.size()));
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
+    curl_mimepart *text = Curl()->MimeAddpart(mime.get());
+    Curl()->MimeData(text, bodyBytes.constData(), static_cast<size_t>(bodyBytes.size()));
+    Curl()->MimeType(text, "text/plain; charset=UTF-8");
+    Curl()->MimeEncoder(text, "quoted-printable");
     for (const QString &path : attachments) {
         const QString local = LocalFilePath(path);
         if (local.isEmpty() || !QFileInfo(local).isFile()) {
@@ -299,27 +306,27 @@ void SendMail(ActionContext &context, TAction &action) {
             Diagnose(QStringLiteral("mail: no attachment %1, left out").arg(path));
             continue;
         }
-        curl_mimepart *part = curl_mime_addpart(mime.get());
-        if (curl_mime_filedata(part, QFile::encodeName(local).constData()) != CURLE_OK)
+        curl_mimepart *part = Curl()->MimeAddpart(mime.get());
+        if (Curl()->MimeFiledata(part, QFile::encodeName(local).constData()) != CURLE_OK)
             throw ActionFailure("an attachment cannot be read");
-        curl_mime_type(part, "application/octet-stream");
-        curl_mime_encoder(part, "base64");
+        Curl()->MimeType(part, "application/octet-stream");
+        Curl()->MimeEncoder(part, "base64");
     }
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    SetCurlOption(c, CURLOPT_MIMEPOST, mime.get());
 
     const TransferLimits limits;
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
+    SetCurlOption(c, CURLOPT_NOSIGNAL, 1L);
+    SetCurlOption(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+    SetCurlOption(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseSeconds);
+    SetCurlOption(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    SetCurlOption(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
 
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    const CURLcode result = curl_easy_perform(c);
+    SetCurlOption(c, CURLOPT_ERRORBUFFER, error);
+    const CURLcode result = Curl()->EasyPerform(c);
     if (result != CURLE_OK) {
         // Said without the user name or password: the server and what went wrong.
-        const QString reason = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(result));
+        const QString reason = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(Curl()->EasyStrerror(result));
         throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: %3")
                                 .arg(QString::fromUtf8(*urlHost))
                                 .arg(*port)

@@ -1,17 +1,15 @@
 #include "values/Transfers.h"
 
 #include "app/Diagnostics.h"
+#include "platform/CurlLibrary.h"
 #include "platform/WindowsPath.h"
 
 #include <QFile>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 
 namespace formrun {
@@ -23,24 +21,10 @@ constexpr std::array<const char *, 3> DownloadSchemes{"http", "https", "ftp"};
 constexpr int DefaultFtpPort = 21;
 constexpr long MaxRedirects = 10;
 
-struct CurlDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
 };
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// libcurl's process-wide set-up, done once before the first transfer.
-CurlHandle NewCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return CurlHandle(curl_easy_init());
-}
 
 FileHandle OpenFile(const QString &path, const char *mode) {
     if (path.isEmpty())
@@ -49,10 +33,10 @@ FileHandle OpenFile(const QString &path, const char *mode) {
 }
 
 void ApplyLimits(CURL *curl, const TransferLimits &limits) {
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
+    SetCurlOption(curl, CURLOPT_NOSIGNAL, 1L);
+    SetCurlOption(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+    SetCurlOption(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    SetCurlOption(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
 }
 
 size_t WriteToFile(char *data, size_t size, size_t count, void *file) {
@@ -123,25 +107,27 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
         Diagnose(QStringLiteral("download: %1 is not a web address").arg(Shown(address)));
         return;
     }
-    const CurlHandle curl = NewCurl();
-    if (!curl)
+    const CurlEasy curl = NewCurlEasy();
+    if (!curl) {
+        Diagnose(QStringLiteral("download of %1 failed: no transfer client").arg(Shown(address)));
         return;
+    }
 
     const QByteArray url = address.toUtf8();
     const QByteArray agent = agentName.toUtf8();
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, target.get());
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    SetCurlOption(curl.get(), CURLOPT_URL, url.constData());
+    SetCurlOption(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    SetCurlOption(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    SetCurlOption(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    SetCurlOption(curl.get(), CURLOPT_MAXREDIRS, MaxRedirects);
+    SetCurlOption(curl.get(), CURLOPT_USERAGENT, agent.constData());
+    SetCurlOption(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
+    SetCurlOption(curl.get(), CURLOPT_WRITEDATA, target.get());
+    SetCurlOption(curl.get(), CURLOPT_ERRORBUFFER, error);
     ApplyLimits(curl.get(), limits);
 
-    const CURLcode result = curl_easy_perform(curl.get());
+    const CURLcode result = Curl()->EasyPerform(curl.get());
     if (result != CURLE_OK)
         Diagnose(QStringLiteral("download of %1 failed: %2").arg(Shown(address), QString::fromUtf8(error)));
 }
@@ -165,9 +151,11 @@ void FtpUploadFile(const QString &server, const QString &userName, const QString
         Diagnose(QStringLiteral("FTP upload: the user name or password holds a line break; nothing sent"));
         return;
     }
-    const CurlHandle curl = NewCurl();
-    if (!curl)
+    const CurlEasy curl = NewCurlEasy();
+    if (!curl) {
+        Diagnose(QStringLiteral("FTP upload of %1 to %2 failed: no transfer client").arg(localFile, Shown(server)));
         return;
+    }
 
     // The remote name is stored as one path relative to the login folder, without changes
     // of folder of its own, so that only the tolerated change below can move it.
@@ -175,30 +163,30 @@ void FtpUploadFile(const QString &server, const QString &userName, const QString
                            '/' + QUrl::toPercentEncoding(remoteName);
     const QByteArray user = userName.toUtf8();
     const QByteArray pass = password.toUtf8();
-    std::unique_ptr<curl_slist, SlistDeleter> quote;
+    CurlSlist quote;
     if (!remoteFolder.isEmpty() && !HasLineBreak(remoteFolder)) {
         // "*": a failed change of folder does not stop the upload.
         const QByteArray cwd = "*CWD " + remoteFolder.toUtf8();
-        quote.reset(curl_slist_append(nullptr, cwd.constData()));
+        quote.reset(Curl()->SlistAppend(nullptr, cwd.constData()));
     }
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl.get(), CURLOPT_PROXY, ""); // direct, never through a proxy
+    SetCurlOption(curl.get(), CURLOPT_URL, url.constData());
+    SetCurlOption(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp");
+    SetCurlOption(curl.get(), CURLOPT_PROXY, ""); // direct, never through a proxy
     if (!userName.isEmpty()) {
-        curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, pass.constData());
+        SetCurlOption(curl.get(), CURLOPT_USERNAME, user.constData());
+        SetCurlOption(curl.get(), CURLOPT_PASSWORD, pass.constData());
     }
-    curl_easy_setopt(curl.get(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(curl.get(), CURLOPT_QUOTE, quote.get());
-    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_READDATA, source.get());
-    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    SetCurlOption(curl.get(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    SetCurlOption(curl.get(), CURLOPT_QUOTE, quote.get());
+    SetCurlOption(curl.get(), CURLOPT_UPLOAD, 1L);
+    SetCurlOption(curl.get(), CURLOPT_TRANSFERTEXT, 0L);
+    SetCurlOption(curl.get(), CURLOPT_READDATA, source.get());
+    SetCurlOffset(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+    SetCurlOption(curl.get(), CURLOPT_ERRORBUFFER, error);
     ApplyLimits(curl.get(), limits);
 
-    const CURLcode result = curl_easy_perform(curl.get());
+    const CURLcode result = Curl()->EasyPerform(curl.get());
     if (result != CURLE_OK)
         Diagnose(QStringLiteral("FTP upload of %1 to %2 failed: %3").arg(localFile, server, QString::fromUtf8(error)));
 }
