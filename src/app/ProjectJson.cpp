@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace formrun {
@@ -36,7 +38,9 @@ bool FieldFromJson(const Field<Record> &f, Record &r, const QJsonValue &v, const
     void *p = f.at(r);
     switch (f.kind) {
     case Field<Record>::Integer:
-        if (!v.isDouble() || v.toDouble() != static_cast<double>(static_cast<int32_t>(v.toDouble()))) {
+        // Checked before the conversion: a double outside the 32-bit range has no int value.
+        if (!v.isDouble() || !(v.toDouble() >= INT32_MIN && v.toDouble() <= INT32_MAX) ||
+            v.toDouble() != std::floor(v.toDouble())) {
             *error = where + QStringLiteral(": not a 32-bit integer");
             return false;
         }
