@@ -47,7 +47,7 @@ void SelectEntryIndex(QObject *target, int32_t index) {
     }
 }
 
-void SetItemText(ActionContext &c, QObject *target, const QString &text) {
+void SetItemText(QObject *target, const QString &text) {
     // The change events of text boxes, text fields and number fields come from the
     // controls themselves, only for a real change.
     if (auto *w = qobject_cast<QLineEdit *>(target)) {
@@ -74,7 +74,6 @@ void SetItemText(ActionContext &c, QObject *target, const QString &text) {
     } else if (!qobject_cast<QWidget *>(target)) {
         throw ActionFailure("the component has no text");
     }
-    (void)c;
 }
 
 // The click of a control made in code: its own click slot, by its own name.
@@ -212,7 +211,7 @@ bool ItemAction(ActionContext &c, TAction &action) {
         return true;
     case 45: case 48: case 54: case 55: case 60: { // SetItemText
         const QString text = c.TMacros(action, 0);
-        SetItemText(c, c.Find(Target(action)), text);
+        SetItemText(c.Find(Target(action)), text);
         return true;
     }
     case 46: case 72: // ClickItem
