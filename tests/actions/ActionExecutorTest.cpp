@@ -2,7 +2,7 @@
 
 #include "app/ProgramForm.h"
 #include "app/TTimer.h"
-#include "items/FormFixture.h"
+#include "support/FormFixture.h"
 #include "shell/Form2.h"
 #include "support/TestSupport.h"
 
@@ -55,26 +55,15 @@ TAction Action(int id, std::map<QString, QString> texts = {}, int conditionId = 
 }
 
 // A form loaded with the engine's own executor, plus a separate executor for the test.
-class ActionExecutorTest : public testing::Test {
+class ActionExecutorTest : public test::FormFixture {
 protected:
-    test::ScopedRuntimeDir runtime;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TProgramForm> form;
     std::unique_ptr<TActionExecutor> executor;
 
+    ActionExecutorTest() { UseEngineExecutor = true; }
     void Load(const QByteArray &json) {
         executor.reset();
-        form.reset();
-        form2.reset();
-        const QString path =
-            test::WriteFile(runtime.Path() + QStringLiteral("/app"), QByteArray("ENGINE") + test::PackageFor(json));
-        form2 = std::make_unique<TForm2>();
-        form = std::make_unique<TProgramForm>(form2.get(), TProgramForm::Context{path, {}});
+        FormFixture::Load(json);
         executor = std::make_unique<TActionExecutor>(*form);
-    }
-    template <typename T = QWidget>
-    T *Control(const char *name) const {
-        return qobject_cast<T *>(form->Components().Find(QString::fromLatin1(name)));
     }
     void Run(const TAction &action) { executor->ExecuteAction(action); }
     QStringList Log() const {

@@ -3,6 +3,7 @@
 #include "app/Inspect.h"
 #include "app/TTimer.h"
 #include "shell/Form2.h"
+#include "support/FormFixture.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -39,24 +40,7 @@ QByteArray Events(const std::map<int, QByteArray> &slots) {
     return json + "]";
 }
 
-class ProgramFormTest : public testing::Test {
-protected:
-    test::ScopedRuntimeDir runtime;
-    std::vector<int> ran;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TProgramForm> form;
-
-    // Packs PACKAGE behind a stand-in engine and creates the forms on it.
-    void Load(const QByteArray &package) {
-        const QString path = test::WriteFile(runtime.Path() + QStringLiteral("/app"), QByteArray("ENGINE") + package);
-        form2 = std::make_unique<TForm2>();
-        form = std::make_unique<TProgramForm>(
-            form2.get(), TProgramForm::Context{path, [this](const TAction &a) { ran.push_back(a.ActionID); }});
-    }
-    void LoadJson(const QByteArray &json, const QMap<QString, QByteArray> &assets = {}) {
-        Load(test::PackageFor(json, assets));
-    }
-};
+using ProgramFormTest = test::FormFixture;
 
 TEST_F(ProgramFormTest, NoPackageLeavesTheDesignTimeLook) {
     form2 = std::make_unique<TForm2>();
@@ -72,7 +56,7 @@ TEST_F(ProgramFormTest, NoPackageLeavesTheDesignTimeLook) {
 }
 
 TEST_F(ProgramFormTest, TheHeaderSetsUpTheForm) {
-    LoadJson(R"({"header": {"Title": "My App", "Left": 30, "Top": 40, "Width": 300, "Height": 200,
+    Load(R"({"header": {"Title": "My App", "Left": 30, "Top": 40, "Width": 300, "Height": 200,
                  "FormBorder": 0, "BGType": 0, "BGColor": "clRed", "TimerEnabled": true, "MilliSeconds": 250,
                  "TrayIconVisible": true}})");
     ASSERT_FALSE(form->LoadStoppedAt()) << form->LoadStoppedAt()->Reason.toStdString();
@@ -99,7 +83,7 @@ TEST_F(ProgramFormTest, BorderStylesAndUnknownValues) {
                  {2, TFormBorderStyle::bsDialog},     {3, TFormBorderStyle::bsSizeable},
                  {7, TFormBorderStyle::bsSizeable},   {-1, TFormBorderStyle::bsSizeable}};
     for (const auto &c : cases) {
-        LoadJson(QStringLiteral(R"({"header": {"FormBorder": %1}})").arg(c.value).toUtf8());
+        Load(QStringLiteral(R"({"header": {"FormBorder": %1}})").arg(c.value).toUtf8());
         EXPECT_EQ(form->BorderStyle(), c.style) << c.value;
     }
 }
@@ -117,7 +101,7 @@ TEST_F(ProgramFormTest, BackgroundKinds) {
         {5, false, QColor(240, 240, 240)},
     };
     for (const auto &c : cases) {
-        LoadJson(QStringLiteral(R"({"header": {"BGType": %1, "BGColor": "clBlue", "BGImage": "C:\\pics\\back.png",
+        Load(QStringLiteral(R"({"header": {"BGType": %1, "BGColor": "clBlue", "BGImage": "C:\\pics\\back.png",
                                    "StretchBGImage": true}})").arg(c.kind).toUtf8(), assets);
         ASSERT_FALSE(form->LoadStoppedAt()) << c.kind;
         EXPECT_EQ(!form->Image1()->isHidden(), c.pictureShown) << c.kind;
@@ -133,12 +117,12 @@ TEST_F(ProgramFormTest, BackgroundKinds) {
 }
 
 TEST_F(ProgramFormTest, ABackgroundColourThatIsNoColourStopsLoadingOnlyForKindZero) {
-    LoadJson(R"({"header": {"BGType": 0, "BGColor": "clNoSuchColour", "SplashPath": "s.png"}})",
+    Load(R"({"header": {"BGType": 0, "BGColor": "clNoSuchColour", "SplashPath": "s.png"}})",
              {{QStringLiteral("s.png"), test::PngBytes(2, 2, 0)}});
     ASSERT_TRUE(form->LoadStoppedAt());
     // The splash entry comes after the background: it was never extracted.
     EXPECT_TRUE(form->SplashPicturePath().isEmpty());
-    LoadJson(R"({"header": {"BGType": 2, "BGColor": "clNoSuchColour"}})");
+    Load(R"({"header": {"BGType": 2, "BGColor": "clNoSuchColour"}})");
     EXPECT_FALSE(form->LoadStoppedAt());
 }
 
@@ -147,7 +131,7 @@ TEST_F(ProgramFormTest, AnAbsentOrBrokenIconStopsLoadingBeforeTheBackground) {
         QMap<QString, QByteArray> assets{{QStringLiteral("back.png"), test::PngBytes(4, 4, 0xFF0000)}};
         if (!icon.isEmpty())
             assets.insert(QStringLiteral("app.ico"), icon);
-        LoadJson(R"({"header": {"Icon": "C:\\app.ico", "BGType": 0, "BGColor": "clRed", "Title": "Kept"}})", assets);
+        Load(R"({"header": {"Icon": "C:\\app.ico", "BGType": 0, "BGColor": "clRed", "Title": "Kept"}})", assets);
         ASSERT_TRUE(form->LoadStoppedAt());
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Kept"));
         EXPECT_EQ(form->Color(), *TextToColor(u"clBtnFace"));
@@ -158,7 +142,7 @@ TEST_F(ProgramFormTest, AnAbsentOrBrokenIconStopsLoadingBeforeTheBackground) {
 TEST_F(ProgramFormTest, ABadHeaderLineKeepsWhatWasReadBefore) {
     QByteArray text = test::ProjectTextFromJson(R"({"header": {"Left": 15, "Top": 25, "Title": "Never"}})");
     text.replace("Width:629", "Width:6x9");
-    Load(test::PackageFor(text));
+    LoadPackage(test::PackageFor(text));
     ASSERT_TRUE(form->LoadStoppedAt());
     EXPECT_EQ(form->LoadStoppedAt()->Line, 5);
     EXPECT_EQ(form->pos(), QPoint(15, 25));
@@ -168,7 +152,7 @@ TEST_F(ProgramFormTest, ABadHeaderLineKeepsWhatWasReadBefore) {
 }
 
 TEST_F(ProgramFormTest, MenuEntriesRaiseSlot31ByName) {
-    LoadJson(R"({"menu": [{"Caption": "&File", "Name": "FileMenu", "Items": [{"Caption": "Quit", "Name": "QuitEntry"}]},
+    Load(R"({"menu": [{"Caption": "&File", "Name": "FileMenu", "Items": [{"Caption": "Quit", "Name": "QuitEntry"}]},
                           {"Caption": "About", "Name": "AboutEntry"}],
                  "events": )" + Events({{31, R"({"Components": [
                      {"ComponentName": "QuitEntry", "Actions": [{"ActionID": 1}]},
@@ -198,7 +182,7 @@ TEST_F(ProgramFormTest, MenuEntriesRaiseSlot31ByName) {
 }
 
 TEST_F(ProgramFormTest, FormLevelSlotsRunTheirFirstEntry) {
-    LoadJson(R"({"events": )" +
+    Load(R"({"events": )" +
              Events({{39, R"({"Components": [{"ComponentName": "a", "Actions": [{"ActionID": 39}, {"ActionID": 391}]},
                                              {"ComponentName": "ProgramForm", "Actions": [{"ActionID": 999}]}]})"},
                      {40, SlotEntry("x", 40)},
@@ -220,7 +204,7 @@ TEST_F(ProgramFormTest, FormLevelSlotsRunTheirFirstEntry) {
 }
 
 TEST_F(ProgramFormTest, TimerTicksRunEveryEntryOfSlot36) {
-    LoadJson(R"({"header": {"TimerEnabled": true, "MilliSeconds": 10}, "events": )" +
+    Load(R"({"header": {"TimerEnabled": true, "MilliSeconds": 10}, "events": )" +
              Events({{36, R"({"Components": [{"ComponentName": "a", "Actions": [{"ActionID": 1}]},
                                              {"ComponentName": "b", "Actions": [{"ActionID": 2}]}]})"}}) +
              "}");
@@ -230,14 +214,14 @@ TEST_F(ProgramFormTest, TimerTicksRunEveryEntryOfSlot36) {
 }
 
 TEST_F(ProgramFormTest, ATimerWithIntervalZeroNeverTicks) {
-    LoadJson(R"({"header": {"TimerEnabled": true, "MilliSeconds": 0}, "events": )" + Events({{36, SlotEntry("a", 1)}}) + "}");
+    Load(R"({"header": {"TimerEnabled": true, "MilliSeconds": 0}, "events": )" + Events({{36, SlotEntry("a", 1)}}) + "}");
     EXPECT_TRUE(form->Timer1()->Enabled());
     QTest::qWait(50);
     EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(ProgramFormTest, TemporaryFilesLiveAsLongAsTheyServe) {
-    LoadJson(R"({"header": {"SplashPath": "C:\\art\\splash.png", "BGType": 1, "BGImage": "back.png"},
+    Load(R"({"header": {"SplashPath": "C:\\art\\splash.png", "BGType": 1, "BGImage": "back.png"},
                  "items": [{"ItemType": 2, "Name": "Pic", "Location": "C:\\a\\pic.png"},
                            {"ItemType": 16, "Name": "Movie"}]})",
              {{QStringLiteral("splash.png"), test::PngBytes(2, 2, 0)},
@@ -260,7 +244,7 @@ TEST_F(ProgramFormTest, TemporaryFilesLiveAsLongAsTheyServe) {
 }
 
 TEST_F(ProgramFormTest, ThePlayerIsExtractedOnlyForAMediaItemAndDeletedAtClose) {
-    Load(test::PackageFor(R"({"items": [{"ItemType": 16, "Name": "Movie"}]})", {}, QByteArray("#!/bin/sh\n")));
+    LoadPackage(test::PackageFor(R"({"items": [{"ItemType": 16, "Name": "Movie"}]})", {}, QByteArray("#!/bin/sh\n")));
     ASSERT_FALSE(form->PlayerPath().isEmpty());
     EXPECT_TRUE(form->PlayerPath().endsWith(QLatin1String("mplayer.exe")));
     EXPECT_TRUE(QFile::exists(form->PlayerPath()));
@@ -269,7 +253,7 @@ TEST_F(ProgramFormTest, ThePlayerIsExtractedOnlyForAMediaItemAndDeletedAtClose) 
 }
 
 TEST_F(ProgramFormTest, InspectionReportsTheLiveForm) {
-    LoadJson(R"({"header": {"Title": "Seen", "BGType": 0, "BGColor": "$00FF00", "TimerEnabled": true, "MilliSeconds": 500},
+    Load(R"({"header": {"Title": "Seen", "BGType": 0, "BGColor": "$00FF00", "TimerEnabled": true, "MilliSeconds": 500},
                  "menu": [{"Caption": "Go", "Name": "GoEntry"}]})");
     const QJsonObject state = InspectForm(*form);
     const QJsonObject f = state[QStringLiteral("form")].toObject();

@@ -1,7 +1,7 @@
 // A web browser item's value is the page as the browser holds it now, read through the
 // form's item values and placeholders like any other item.
 
-#include "items/FormFixture.h"
+#include "support/FormFixture.h"
 #include "values/ItemValues.h"
 #include "values/Placeholders.h"
 

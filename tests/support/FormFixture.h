@@ -12,23 +12,31 @@
 
 namespace formrun::test {
 
-// A runtime form loaded from a JSON project, with an executor that records the ActionID
-// of every action it is handed.
+// A runtime form loaded from a project. By default the form's actions go to an executor
+// that records the ActionID of every action it is handed; with UseEngineExecutor the
+// engine's own executor performs them.
 class FormFixture : public testing::Test {
 protected:
     ScopedRuntimeDir runtime;
     std::vector<int> ran;
+    bool UseEngineExecutor = false;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TProgramForm> form;
 
-    void Load(const QByteArray &json, const QMap<QString, QByteArray> &assets = {}) {
+    // Packs PACKAGE behind a stand-in engine and creates the forms on it.
+    void LoadPackage(const QByteArray &package) {
         form.reset();
         form2.reset();
-        const QString path =
-            WriteFile(runtime.Path() + QStringLiteral("/app"), QByteArray("ENGINE") + PackageFor(json, assets));
+        const QString path = WriteFile(runtime.Path() + QStringLiteral("/app"), QByteArray("ENGINE") + package);
         form2 = std::make_unique<TForm2>();
-        form = std::make_unique<TProgramForm>(
-            form2.get(), TProgramForm::Context{path, [this](const TAction &a) { ran.push_back(a.ActionID); }});
+        ActionExecutor executor;
+        if (!UseEngineExecutor)
+            executor = [this](const TAction &a) { ran.push_back(a.ActionID); };
+        form = std::make_unique<TProgramForm>(form2.get(), TProgramForm::Context{path, executor});
+    }
+    // The same for a JSON project, its files taken from ASSETS.
+    void Load(const QByteArray &json, const QMap<QString, QByteArray> &assets = {}) {
+        LoadPackage(PackageFor(json, assets));
     }
 
     template <typename T = QWidget>
