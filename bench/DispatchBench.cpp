@@ -39,7 +39,7 @@ void BM_DispatchByName(benchmark::State &state) {
     const Case which = static_cast<Case>(state.range(0));
     const auto table = FullSlot(which == EveryEntry);
     int64_t performed = 0;
-    const EventDispatcher dispatcher(*table, [&performed](const TAction &) { ++performed; });
+    EventDispatcher dispatcher(*table, [&performed](const TAction &) { ++performed; });
     const QString name = which == FirstEntry  ? QStringLiteral("Item1")
                          : which == LastEntry ? QStringLiteral("Item101")
                          : which == NoEntry   ? QStringLiteral("Item999")

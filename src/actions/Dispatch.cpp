@@ -29,34 +29,67 @@ void EventDispatcher::RunTableAction(int slot, int entry, int index) const {
     }
 }
 
-void EventDispatcher::RunEntry(int slot, int entry) const {
+namespace {
+
+// The component that raises a slot which is not dispatched by its sender's name.
+QString OwnerOfSlot(int slot) {
+    switch (slot) {
+    case 36: return QStringLiteral("Timer1");
+    case 37: return QStringLiteral("TrayIcon1");
+    default: return QStringLiteral("ProgramForm");
+    }
+}
+
+} // namespace
+
+bool EventDispatcher::RunEntry(int slot, int entry, const QString &sender) {
+    if (depth_ >= MaxNesting) {
+        Diagnose(QStringLiteral("slot %1 of %2 dropped: dispatch nested %3 deep")
+                     .arg(slot).arg(sender).arg(MaxNesting));
+        return false;
+    }
+    ++depth_;
+    struct Leave {
+        int &depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
     const int32_t count = EntryOf(table_.Slots[slot], entry).ActionsCount;
     for (int32_t a = 0; a <= count; ++a)
         RunTableAction(slot, entry, a);
+    return true;
 }
 
-void EventDispatcher::DispatchByName(int slot, const QString &name) const {
+void EventDispatcher::DispatchByName(int slot, const QString &name) {
     if (slot < 0 || slot >= EventTableSize)
         return;
     const TApplicableComponents &components = table_.Slots[slot];
     for (int32_t c = 0; c <= components.ComponentCount; ++c) {
-        if (EntryOf(components, c).ComponentName == name)
-            RunEntry(slot, c);
+        if (EntryOf(components, c).ComponentName == name && !RunEntry(slot, c, name))
+            return;
     }
 }
 
-void EventDispatcher::DispatchEveryEntry(int slot) const {
+void EventDispatcher::DispatchEveryEntry(int slot) {
     if (slot < 0 || slot >= EventTableSize)
         return;
-    for (int32_t c = 0; c <= table_.Slots[slot].ComponentCount; ++c)
-        RunEntry(slot, c);
+    for (int32_t c = 0; c <= table_.Slots[slot].ComponentCount; ++c) {
+        if (!RunEntry(slot, c, OwnerOfSlot(slot)))
+            return;
+    }
 }
 
-void EventDispatcher::DispatchFirstEntry(int slot) const {
-    if (slot < 0 || slot >= EventTableSize)
+void EventDispatcher::DispatchFirstEntry(int slot) {
+    if (slot < 0 || slot >= EventTableSize || table_.Slots[slot].ComponentCount < 0)
         return;
-    if (table_.Slots[slot].ComponentCount >= 0)
-        RunEntry(slot, 0);
+    if (firstEntryRunning_.test(slot))
+        return;
+    firstEntryRunning_.set(slot);
+    struct Leave {
+        std::bitset<EventTableSize> &running;
+        int slot;
+        ~Leave() { running.reset(slot); }
+    } leave{firstEntryRunning_, slot};
+    RunEntry(slot, 0, OwnerOfSlot(slot));
 }
 
 } // namespace formrun

@@ -4,6 +4,7 @@
 
 #include "app/Records.h"
 
+#include <bitset>
 #include <functional>
 
 namespace formrun {
@@ -13,6 +14,12 @@ using ActionExecutor = std::function<void(const TAction &)>;
 
 class EventDispatcher {
 public:
+    // Actions raise events of their own (clicks, changes, the form shown again), and those
+    // dispatch nested inside the running action. No real application nests this deep; a
+    // dispatch beyond it is dropped, so slots that feed each other end instead of running
+    // the stack out.
+    static constexpr int MaxNesting = 64;
+
     EventDispatcher(const TEventTable &table, ActionExecutor executor)
         : table_(table), executor_(std::move(executor)) {}
 
@@ -21,17 +28,26 @@ public:
     void RunTableAction(int slot, int entry, int index) const;
 
     // Runs every entry whose ComponentName equals NAME exactly, in table order.
-    void DispatchByName(int slot, const QString &name) const;
+    void DispatchByName(int slot, const QString &name);
     // Runs every entry, names not looked at.
-    void DispatchEveryEntry(int slot) const;
-    // Runs entry 0 only, when the slot has one.
-    void DispatchFirstEntry(int slot) const;
+    void DispatchEveryEntry(int slot);
+    // Runs entry 0 only, when the slot has one. These are the form's own slots (shown,
+    // asked to close, resized): while one runs, the same event raised by its own actions
+    // (kiosk mode or ShowForm showing the form again, a size set in the resize slot) does
+    // not start it again; the actions go on in order.
+    void DispatchFirstEntry(int slot);
+
+    // How many dispatches are running, one inside the other.
+    int Depth() const { return depth_; }
 
 private:
-    void RunEntry(int slot, int entry) const;
+    // Runs one entry's actions; false when the nesting bound dropped it.
+    bool RunEntry(int slot, int entry, const QString &sender);
 
     const TEventTable &table_;
     ActionExecutor executor_;
+    int depth_ = 0;
+    std::bitset<EventTableSize> firstEntryRunning_;
 };
 
 // Entries and actions that a count names but the text never filled keep the table's

@@ -144,6 +144,11 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("BorderStyle"), BorderStyleName(form.BorderStyle())},
         {QStringLiteral("Visible"), form.isVisible()},
         {QStringLiteral("WindowState"), WindowStateName(form.windowState())},
+        {QStringLiteral("FullScreen"), form.isFullScreen()},
+        {QStringLiteral("FormStyle"), form.windowFlags() & Qt::WindowStaysOnTopHint ? QStringLiteral("fsStayOnTop")
+                                                                                  : QStringLiteral("fsNormal")},
+        {QStringLiteral("Frameless"), bool(form.windowFlags() & Qt::FramelessWindowHint)},
+        {QStringLiteral("KioskMode"), form.KioskMode()},
     };
 
     QJsonArray menu;

@@ -44,7 +44,7 @@ public:
 
     const TProject &Project() const { return project_; }
     TProject &Project() { return project_; }
-    const EventDispatcher &Dispatcher() const { return dispatcher_; }
+    EventDispatcher &Dispatcher() { return dispatcher_; }
     ComponentIndex &Components() { return components_; }
     const ComponentIndex &Components() const { return components_; }
     const QString &SourceFile() const { return context_.SourceFile; }

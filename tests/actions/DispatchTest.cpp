@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace formrun {
@@ -134,6 +135,78 @@ TEST_F(DispatchTest, NestedDispatchFromInsideAnAction) {
     self = &d;
     d.DispatchByName(12, QStringLiteral("First"));
     EXPECT_EQ(ran, (std::vector<int>{1, 10, 11, 2}));
+}
+
+TEST_F(DispatchTest, TheFormsOwnSlotsDoNotReEnterThemselves) {
+    // Kiosk mode, ShowForm or a size set inside the show, close query or resize slot raise
+    // that slot again; the running list goes on in order and the slot runs once.
+    for (int slot : {39, 40, 41}) {
+        TEventTable t;
+        SetSlot(t, slot, {Entry(QStringLiteral("ProgramForm"), {1, 2, 3})});
+        SetSlot(t, 12, {Entry(QStringLiteral("B"), {20})});
+        std::vector<int> got;
+        EventDispatcher *self = nullptr;
+        EventDispatcher d(t, [&](const TAction &a) {
+            got.push_back(a.ActionID);
+            if (a.ActionID == 2) {
+                self->DispatchFirstEntry(slot);
+                self->DispatchByName(12, QStringLiteral("B")); // other slots still nest
+            }
+        });
+        self = &d;
+        d.DispatchFirstEntry(slot);
+        EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 3})) << "slot " << slot;
+        got.clear();
+        d.DispatchFirstEntry(slot); // the next showing runs it again
+        EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 3})) << "slot " << slot;
+    }
+}
+
+TEST_F(DispatchTest, NestingIsBoundedAndTheBoundIsFreedAfterwards) {
+    // Two check box slots that flip each other, and a slot that raises itself: each nested
+    // dispatch runs until the bound, the one beyond is dropped, and everything unwinds.
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, int>> raises; // slot -> slot its action raises
+    } cases[] = {
+        {"a slot raising itself", {{12, 12}}},
+        {"checked and unchecked feeding each other", {{16, 17}, {17, 16}}},
+    };
+    for (const auto &c : cases) {
+        TEventTable t;
+        for (auto [from, to] : c.raises)
+            SetSlot(t, from, {Entry(QStringLiteral("Box"), {from, 100 + from})});
+        int started = 0, finished = 0, deepest = 0;
+        EventDispatcher *self = nullptr;
+        EventDispatcher d(t, [&](const TAction &a) {
+            if (a.ActionID >= 100) {
+                ++finished; // the action after the raising one still runs at every level
+                return;
+            }
+            ++started;
+            deepest = std::max(deepest, self->Depth());
+            for (auto [from, to] : c.raises)
+                if (from == a.ActionID)
+                    self->DispatchByName(to, QStringLiteral("Box"));
+        });
+        self = &d;
+        d.DispatchByName(c.raises.front().first, QStringLiteral("Box"));
+        EXPECT_EQ(started, EventDispatcher::MaxNesting) << c.what;
+        EXPECT_EQ(finished, EventDispatcher::MaxNesting) << c.what;
+        EXPECT_EQ(deepest, EventDispatcher::MaxNesting) << c.what;
+        EXPECT_EQ(d.Depth(), 0) << c.what;
+        started = finished = 0;
+        d.DispatchByName(c.raises.front().first, QStringLiteral("Box"));
+        EXPECT_EQ(started, EventDispatcher::MaxNesting) << c.what << ": a later event nests as deep again";
+    }
+}
+
+TEST_F(DispatchTest, DispatchesOneAfterAnotherDoNotCountAsNesting) {
+    // A timer whose ticks keep re-raising work, or a long list of clicks, never nests.
+    SetSlot(table, 36, {Entry(QStringLiteral("Timer1"), {1})});
+    for (int i = 0; i < 3 * EventDispatcher::MaxNesting; ++i)
+        dispatcher.DispatchEveryEntry(36);
+    EXPECT_EQ(ran.size(), 3u * EventDispatcher::MaxNesting);
 }
 
 TEST_F(DispatchTest, SlotsOutsideTheTableRunNothing) {

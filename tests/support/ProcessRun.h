@@ -25,13 +25,14 @@ struct ProgramRun {
 };
 
 // Runs PROGRAM with ARGUMENTS in WORKDIR (when given) with the extra environment ENV,
-// waiting up to 30 s. The display is always offscreen.
+// waiting up to 30 s. The display is offscreen, or the X server that ENV's DISPLAY names.
 inline ProgramRun RunProgram(const QString &program, const QStringList &arguments,
                              const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
                              const QString &workDir = QString()) {
     QProcess process;
     QProcessEnvironment environment = env;
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const bool x11 = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
