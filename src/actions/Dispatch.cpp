@@ -43,16 +43,23 @@ QString OwnerOfSlot(int slot) {
 } // namespace
 
 bool EventDispatcher::RunEntry(int slot, int entry, const QString &sender) {
-    if (depth_ >= MaxNesting) {
-        Diagnose(QStringLiteral("slot %1 of %2 dropped: dispatch nested %3 deep")
-                     .arg(slot).arg(sender).arg(MaxNesting));
+    if (depth_ >= MaxNesting || (depth_ > 0 && cascadeCut_)) {
+        if (!cascadeCut_)
+            Diagnose(QStringLiteral("slot %1 of %2 dropped: dispatch nested %3 deep")
+                         .arg(slot).arg(sender).arg(MaxNesting));
+        // A list that raises its own event twice would otherwise branch out below the
+        // bound without end: the rest of this cascade raises nothing more.
+        cascadeCut_ = true;
         return false;
     }
     ++depth_;
     struct Leave {
-        int &depth;
-        ~Leave() { --depth; }
-    } leave{depth_};
+        EventDispatcher &d;
+        ~Leave() {
+            if (--d.depth_ == 0)
+                d.cascadeCut_ = false;
+        }
+    } leave{*this};
     const int32_t count = EntryOf(table_.Slots[slot], entry).ActionsCount;
     for (int32_t a = 0; a <= count; ++a)
         RunTableAction(slot, entry, a);

@@ -16,8 +16,8 @@ class EventDispatcher {
 public:
     // Actions raise events of their own (clicks, changes, the form shown again), and those
     // dispatch nested inside the running action. No real application nests this deep; a
-    // dispatch beyond it is dropped, so slots that feed each other end instead of running
-    // the stack out.
+    // dispatch beyond it is dropped, and so is every further nested dispatch of the same
+    // outermost event, so slots that feed each other end instead of running the stack out.
     static constexpr int MaxNesting = 64;
 
     EventDispatcher(const TEventTable &table, ActionExecutor executor)
@@ -47,6 +47,7 @@ private:
     const TEventTable &table_;
     ActionExecutor executor_;
     int depth_ = 0;
+    bool cascadeCut_ = false; // the bound was reached: nothing more nests until depth 0
     std::bitset<EventTableSize> firstEntryRunning_;
 };
 

@@ -201,6 +201,29 @@ TEST_F(DispatchTest, NestingIsBoundedAndTheBoundIsFreedAfterwards) {
     }
 }
 
+TEST_F(DispatchTest, AListRaisingItsOwnEventTwiceEndsAtTheBoundToo) {
+    // Without cutting the cascade at the bound, two raises per level would run 2^64 lists.
+    SetSlot(table, 12, {Entry(QStringLiteral("A"), {1, 1, 2})});
+    int performed = 0, raised = 0;
+    EventDispatcher *self = nullptr;
+    EventDispatcher d(table, [&](const TAction &a) {
+        ++performed;
+        if (a.ActionID == 1) {
+            ++raised;
+            self->DispatchByName(12, QStringLiteral("A"));
+        }
+    });
+    self = &d;
+    d.DispatchByName(12, QStringLiteral("A"));
+    // Every level runs its three actions once: the first raise goes one level deeper, the
+    // second finds the cascade cut.
+    EXPECT_EQ(performed, 3 * EventDispatcher::MaxNesting);
+    EXPECT_EQ(raised, 2 * EventDispatcher::MaxNesting);
+    performed = 0;
+    d.DispatchByName(12, QStringLiteral("A"));
+    EXPECT_EQ(performed, 3 * EventDispatcher::MaxNesting) << "the next event starts afresh";
+}
+
 TEST_F(DispatchTest, DispatchesOneAfterAnotherDoNotCountAsNesting) {
     // A timer whose ticks keep re-raising work, or a long list of clicks, never nests.
     SetSlot(table, 36, {Entry(QStringLiteral("Timer1"), {1})});
