@@ -1,6 +1,7 @@
 #include "LargeProject.h"
 
-#include "app/ProjectJson.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // Projects the benchmarks load: built as records in code and written with the same writer
 // that `formpack build` uses, so the bytes are what the engine meets in a real package.
 
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 #include <QByteArray>
 

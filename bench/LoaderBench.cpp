@@ -3,7 +3,7 @@
 
 #include "LargeProject.h"
 
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 #include "platform/CodePage.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,9 @@
 
 #include "LargeProject.h"
 
-#include "app/PackageContainer.h"
-#include "app/ProjectJson.h"
+#include "project/PackageContainer.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
 #include <QDir>

@@ -16,7 +16,7 @@
 #include "StartupProject.h"
 
 #include "Formpack.h"
-#include "app/FileSectionPlan.h"
+#include "project/FileSectionPlan.h"
 #include "items/ItemLists.h"
 #include "platform/CodePage.h"
 

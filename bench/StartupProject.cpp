@@ -1,6 +1,6 @@
 #include "StartupProject.h"
 
-#include "app/ProjectJson.h"
+#include "project/ProjectJson.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // media panels), two tab menus of three pages holding a third of the items, a menu bar and
 // tray buttons. No web browser and no flash: those start a browser engine of their own.
 
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 #include <QString>
 

@@ -9,10 +9,11 @@
 #include "FuzzCheck.h"
 
 #include "actions/ActionExecutor.h"
-#include "app/PackageContainer.h"
-#include "app/FileSectionPlan.h"
+#include "project/PackageContainer.h"
+#include "project/FileSectionPlan.h"
 #include "app/ProgramForm.h"
-#include "app/ProjectJson.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 #include "shell/Form2.h"
 

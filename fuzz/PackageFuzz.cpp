@@ -6,7 +6,7 @@
 
 #include "FuzzCheck.h"
 
-#include "app/PackageContainer.h"
+#include "project/PackageContainer.h"
 #include "platform/CodePage.h"
 
 #include <QDir>

@@ -4,8 +4,9 @@
 
 #include "FuzzCheck.h"
 
-#include "app/ProjectJson.h"
-#include "app/ProjectText.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
+#include "project/ProjectText.h"
 #include "platform/CodePage.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "actions/ActionExecutor.h"
 
 #include "actions/ActionContext.h"
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "items/ItemFactory.h"
 
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 // ExecuteAction: tests an action's condition against the items' current state, then
 // performs its operation.
 
-#include "app/Records.h"
+#include "project/Records.h"
 
 #include <memory>
 

@@ -1,20 +1,10 @@
 #include "actions/Dispatch.h"
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 
 #include <exception>
 
 namespace formrun {
-
-const TComponentAndAction &EntryOf(const TApplicableComponents &slot, int entry) {
-    static const TComponentAndAction blank;
-    return static_cast<size_t>(entry) < slot.Components.size() ? slot.Components[entry] : blank;
-}
-
-const TAction &ActionOf(const TComponentAndAction &entry, int index) {
-    static const TAction blank;
-    return static_cast<size_t>(index) < entry.Actions.size() ? entry.Actions[index] : blank;
-}
 
 void EventDispatcher::RunTableAction(int slot, int entry, int index) const {
     try {

@@ -2,7 +2,7 @@
 
 // The three dispatch rules that turn an event of a slot into a run of the author's actions.
 
-#include "app/Records.h"
+#include "project/Records.h"
 
 #include <bitset>
 #include <functional>
@@ -50,10 +50,5 @@ private:
     bool cascadeCut_ = false; // the bound was reached: nothing more nests until depth 0
     std::bitset<EventTableSize> firstEntryRunning_;
 };
-
-// Entries and actions that a count names but the text never filled keep the table's
-// initial state: empty names, zero counts, blank actions.
-const TComponentAndAction &EntryOf(const TApplicableComponents &slot, int entry);
-const TAction &ActionOf(const TComponentAndAction &entry, int index);
 
 } // namespace formrun

@@ -2,7 +2,7 @@
 // the tray icon and kiosk mode.
 
 #include "actions/ActionContext.h"
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 
 #include <QAction>
 #include <QApplication>

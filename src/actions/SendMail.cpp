@@ -6,8 +6,8 @@
 #include "actions/SendMail.h"
 
 #include "actions/ActionContext.h"
-#include "app/Diagnostics.h"
-#include "app/ProjectValues.h"
+#include "platform/Diagnostics.h"
+#include "project/Conversions.h"
 #include "platform/CurlLibrary.h"
 #include "platform/WindowsPath.h"
 #include "values/Placeholders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Records.h"
+#include "project/Records.h"
 
 namespace formrun {
 

@@ -1,7 +1,7 @@
 #include "app/Inspect.h"
 
 #include "app/ProgramForm.h"
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 #include "items/WebControls.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "app/ProgramForm.h"
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "actions/ActionExecutor.h"
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 #include "items/ItemFactory.h"
 #include "platform/TempFolder.h"
 #include "shell/Form2.h"

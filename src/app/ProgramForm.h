@@ -1,8 +1,8 @@
 #pragma once
 
 #include "actions/Dispatch.h"
-#include "app/ComponentIndex.h"
-#include "app/ProjectText.h"
+#include "items/ComponentIndex.h"
+#include "project/ProjectText.h"
 
 #include <QMainWindow>
 #include <QPoint>

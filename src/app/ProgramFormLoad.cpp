@@ -2,10 +2,10 @@
 
 #include "app/ProgramForm.h"
 
-#include "app/Diagnostics.h"
-#include "app/FileSectionPlan.h"
-#include "app/PackageContainer.h"
-#include "app/TTimer.h"
+#include "platform/Diagnostics.h"
+#include "project/FileSectionPlan.h"
+#include "project/PackageContainer.h"
+#include "shell/TTimer.h"
 #include "items/ItemFactory.h"
 #include "items/Pictures.h"
 #include "platform/CodePage.h"

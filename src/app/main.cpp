@@ -1,6 +1,6 @@
 // formrun: runs the application packed at the end of its own executable, or of FILE.
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "app/EngineOptions.h"
 #include "app/Inspect.h"
 #include "app/ProgramForm.h"

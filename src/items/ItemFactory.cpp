@@ -1,6 +1,6 @@
 #include "items/ItemFactory.h"
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "app/ProgramForm.h"
 #include "items/ItemEvents.h"
 #include "items/ItemLists.h"

@@ -3,8 +3,8 @@
 // The item factory: every design item becomes a live control on the runtime form, wired to
 // the handlers that raise its event slots.
 
-#include "app/ComponentIndex.h"
-#include "app/Records.h"
+#include "items/ComponentIndex.h"
+#include "project/Records.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "items/WebControls.h"
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "items/web/WebModule.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/CurlLibrary.h"
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 #include "shell/Form2.h"
 
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "shell/SplashScreenForm.h"
 
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 
 #include <QLabel>
 

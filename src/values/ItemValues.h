@@ -2,8 +2,8 @@
 
 // Item values read from the runtime form's live controls.
 
-#include "app/ComponentIndex.h"
-#include "app/Records.h"
+#include "items/ComponentIndex.h"
+#include "project/Records.h"
 #include "values/ItemValueReader.h"
 
 #include <functional>

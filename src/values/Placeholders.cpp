@@ -1,6 +1,6 @@
 #include "values/Placeholders.h"
 
-#include "app/ProjectValues.h"
+#include "project/Conversions.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "values/Transfers.h"
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "platform/CurlLibrary.h"
 #include "platform/WindowsPath.h"
 

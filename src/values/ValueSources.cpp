@@ -1,7 +1,7 @@
 #include "values/ValueSources.h"
 
-#include "app/Diagnostics.h"
-#include "app/ProjectValues.h"
+#include "platform/Diagnostics.h"
+#include "project/Conversions.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "values/ItemValueReader.h"

@@ -4,7 +4,7 @@
 // action runs (the value itself, an item's value, a text file, a web address, the
 // registry), with optional cutting between markers, a prefix and a suffix.
 
-#include "app/Records.h"
+#include "project/Records.h"
 
 #include <QString>
 

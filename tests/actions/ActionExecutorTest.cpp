@@ -1,7 +1,7 @@
 #include "actions/ActionExecutor.h"
 
 #include "app/ProgramForm.h"
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 #include "support/FormFixture.h"
 #include "shell/Form2.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "app/ProgramForm.h"
 
 #include "app/Inspect.h"
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 #include "shell/Form2.h"
 #include "support/FormFixture.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "EngineRun.h"
 
-#include "app/PackageContainer.h"
+#include "project/PackageContainer.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 
 #include "EngineRun.h"
 
-#include "app/ProjectValues.h"
+#include "project/Conversions.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -6,7 +6,8 @@
 
 #include "e2e/EngineRun.h"
 
-#include "app/ProjectJson.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // Projects, asset folders and package readers shared by the formpack tests.
 
 #include "Formpack.h"
-#include "app/PackageContainer.h"
+#include "project/PackageContainer.h"
 #include "platform/CodePage.h"
 #include "support/ProcessRun.h"
 #include "support/TestSupport.h"

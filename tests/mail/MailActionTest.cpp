@@ -5,7 +5,7 @@
 #include "MailTestSupport.h"
 
 #include "actions/ActionExecutor.h"
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "app/ProgramForm.h"
 #include "shell/Form2.h"
 #include "support/TestSupport.h"

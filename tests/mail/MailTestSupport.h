@@ -3,7 +3,7 @@
 // Mail actions written as the project holds them: one field per role, attachments as a
 // value source list.
 
-#include "app/Records.h"
+#include "project/Records.h"
 
 #include <QString>
 #include <QStringList>

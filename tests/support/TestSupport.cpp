@@ -1,9 +1,10 @@
 #include "TestSupport.h"
 
 #include "Formpack.h"
-#include "app/FileSectionPlan.h"
-#include "app/PackageContainer.h"
-#include "app/ProjectJson.h"
+#include "project/FileSectionPlan.h"
+#include "project/PackageContainer.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "ValuesTestSupport.h"
 
-#include "app/ComponentIndex.h"
+#include "items/ComponentIndex.h"
 #include "items/WebControls.h"
 #include "values/ItemValues.h"
 #include "values/Placeholders.h"

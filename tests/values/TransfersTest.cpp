@@ -1,7 +1,7 @@
 #include "LocalServers.h"
 #include "ValuesTestSupport.h"
 
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 #include "support/TestSupport.h"
 #include "values/Transfers.h"
 #include "values/ValueSources.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Records.h"
+#include "project/Records.h"
 #include "values/ItemValueReader.h"
 #include "values/ValueSources.h"
 

@@ -1,8 +1,9 @@
 #include "Formpack.h"
 
-#include "app/FileSectionPlan.h"
-#include "app/PackageContainer.h"
-#include "app/ProjectJson.h"
+#include "project/FileSectionPlan.h"
+#include "project/PackageContainer.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
 #include <QDir>

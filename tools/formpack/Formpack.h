@@ -3,7 +3,7 @@
 // The work of `formpack`: building, unpacking, dumping and checking packages. Every
 // function reports its first error as one line naming the file, line or entry.
 
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 #include "actions/Dispatch.h"
 #include "platform/CodePage.h"

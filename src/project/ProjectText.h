@@ -4,7 +4,7 @@
 // at the first line that fails, remembering how far it got so that the form can apply
 // exactly what was read before that point.
 
-#include "app/Records.h"
+#include "project/Records.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "app/PackageContainer.h"
+#include "project/PackageContainer.h"
 
 #include <QFile>
 #include <QRandomGenerator>

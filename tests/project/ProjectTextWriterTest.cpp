@@ -1,4 +1,5 @@
-#include "app/ProjectJson.h"
+#include "project/ProjectJson.h"
+#include "project/ProjectTextWriter.h"
 
 #include "platform/CodePage.h"
 #include "support/TestSupport.h"

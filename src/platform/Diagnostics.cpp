@@ -1,4 +1,4 @@
-#include "app/Diagnostics.h"
+#include "platform/Diagnostics.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/ProjectJson.h"
+#include "project/ProjectJson.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "app/TTimer.h"
+#include "shell/TTimer.h"
 
 namespace formrun {
 

@@ -1,4 +1,4 @@
-#include "app/FileSectionPlan.h"
+#include "project/FileSectionPlan.h"
 
 #include <algorithm>
 

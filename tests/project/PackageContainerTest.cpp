@@ -1,4 +1,4 @@
-#include "app/PackageContainer.h"
+#include "project/PackageContainer.h"
 
 #include "support/TestSupport.h"
 

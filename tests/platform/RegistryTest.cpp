@@ -1,4 +1,4 @@
-#include "ValuesTestSupport.h"
+#include "values/ValuesTestSupport.h"
 
 #include "platform/Registry.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/ProjectValues.h"
+#include "project/Conversions.h"
 
 #include <gtest/gtest.h>
 

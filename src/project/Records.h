@@ -3,7 +3,7 @@
 // The records that the loader fills and every subsystem reads: the item table, the menu
 // table, the event table and the header values.
 
-#include "app/ProjectValues.h"
+#include "project/Conversions.h"
 
 #include <QString>
 
@@ -80,7 +80,7 @@ struct TAction {
     const QString &Text(int group, int n) const { return Groups[group].Texts[(n - 1) / 2]; }
     QString &Text(int group, int n) { return Groups[group].Texts[(n - 1) / 2]; }
     // n even.
-    int32_t Number(int group, int n) const { return Groups[group].Numbers[n / 2 - 1]; }
+    const int32_t &Number(int group, int n) const { return Groups[group].Numbers[n / 2 - 1]; }
     int32_t &Number(int group, int n) { return Groups[group].Numbers[n / 2 - 1]; }
 };
 
@@ -102,6 +102,11 @@ struct TApplicableComponents {
 struct TEventTable {
     std::array<TApplicableComponents, EventTableSize> Slots;
 };
+
+// Entries and actions that a count names but the text never filled keep the table's
+// initial state: empty names, zero counts, blank actions.
+const TComponentAndAction &EntryOf(const TApplicableComponents &slot, int entry);
+const TAction &ActionOf(const TComponentAndAction &entry, int index);
 
 struct TMenuEntryData {
     QString Caption;

@@ -3,7 +3,7 @@
 // The JSON form of a project: what `formpack dump` prints and what `formpack build` and the
 // tests accept in place of a project text. Fields at their defaults may be left out.
 
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 #include <QJsonObject>
 
@@ -15,8 +15,5 @@ QJsonObject ProjectToJson(const TProject &project);
 // The project described by JSON. On a field of the wrong type returns nothing and names
 // the field in ERROR ("items[3].X: not an integer").
 std::optional<TProject> ProjectFromJson(const QJsonObject &json, QString *error);
-
-// The project text the builder would write for PROJECT, every line ending in CR LF.
-QByteArray WriteProjectText(const TProject &project, const CodePage &codePage);
 
 } // namespace formrun

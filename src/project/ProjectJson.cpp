@@ -1,139 +1,55 @@
-#include "app/ProjectJson.h"
+#include "project/ProjectJson.h"
 
-#include "actions/Dispatch.h"
+#include "project/ProjectFields.h"
 #include "platform/CodePage.h"
 
 #include <QJsonArray>
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 namespace formrun {
 
 namespace {
 
-// One field of a record, with its JSON key and its kind.
 template <typename Record>
-struct Field {
-    enum Kind { Integer, Text, Boolean };
-    const char *key;
-    Kind kind;
-    std::function<void *(Record &)> at;
-};
-
-template <typename Record>
-QJsonValue FieldToJson(const Field<Record> &f, const Record &r) {
-    void *p = f.at(const_cast<Record &>(r));
-    switch (f.kind) {
-    case Field<Record>::Integer: return *static_cast<int32_t *>(p);
-    case Field<Record>::Boolean: return *static_cast<bool *>(p);
-    case Field<Record>::Text: break;
+QJsonValue FieldToJson(const RecordField<Record> &f, const Record &r) {
+    switch (f.Kind) {
+    case FieldKind::Integer: return f.Integer(r);
+    case FieldKind::Boolean: return f.Boolean(r);
+    case FieldKind::Text: break;
     }
-    return *static_cast<QString *>(p);
+    return f.Text(r);
 }
 
 template <typename Record>
-bool FieldFromJson(const Field<Record> &f, Record &r, const QJsonValue &v, const QString &where, QString *error) {
-    void *p = f.at(r);
-    switch (f.kind) {
-    case Field<Record>::Integer:
+bool FieldFromJson(const RecordField<Record> &f, Record &r, const QJsonValue &v, const QString &where, QString *error) {
+    switch (f.Kind) {
+    case FieldKind::Integer:
         // Checked before the conversion: a double outside the 32-bit range has no int value.
         if (!v.isDouble() || !(v.toDouble() >= INT32_MIN && v.toDouble() <= INT32_MAX) ||
             v.toDouble() != std::floor(v.toDouble())) {
             *error = where + QStringLiteral(": not a 32-bit integer");
             return false;
         }
-        *static_cast<int32_t *>(p) = static_cast<int32_t>(v.toDouble());
+        f.Integer(r) = static_cast<int32_t>(v.toDouble());
         return true;
-    case Field<Record>::Boolean:
+    case FieldKind::Boolean:
         if (!v.isBool()) {
             *error = where + QStringLiteral(": not true or false");
             return false;
         }
-        *static_cast<bool *>(p) = v.toBool();
+        f.Boolean(r) = v.toBool();
         return true;
-    case Field<Record>::Text:
+    case FieldKind::Text:
         break;
     }
     if (!v.isString()) {
         *error = where + QStringLiteral(": not a text");
         return false;
     }
-    *static_cast<QString *>(p) = v.toString();
+    f.Text(r) = v.toString();
     return true;
-}
-
-#define FIELD(Record, key, kind, member) \
-    Field<Record> { key, Field<Record>::kind, [](Record &r) -> void * { return &r.member; } }
-
-// Header fields in line order; the index + 1 is the line number.
-const std::vector<Field<THeader>> &HeaderFields() {
-    static const std::vector<Field<THeader>> fields{
-        FIELD(THeader, "FirstLine", Text, FirstLine),         FIELD(THeader, "ProgramLocation", Text, ProgramLocation),
-        FIELD(THeader, "Left", Integer, Left),                FIELD(THeader, "Top", Integer, Top),
-        FIELD(THeader, "Width", Integer, Width),              FIELD(THeader, "Height", Integer, Height),
-        FIELD(THeader, "Title", Text, Title),                 FIELD(THeader, "FormBorder", Integer, FormBorder),
-        FIELD(THeader, "WindowState", Integer, WindowState),  FIELD(THeader, "BGType", Integer, BGType),
-        FIELD(THeader, "BGImage", Text, BGImage),             FIELD(THeader, "StretchBGImage", Boolean, StretchBGImage),
-        FIELD(THeader, "ShapeProgram", Boolean, ShapeProgram), FIELD(THeader, "BGColor", Text, BGColor),
-        FIELD(THeader, "Items", Integer, Items),              FIELD(THeader, "Icon", Text, Icon),
-        FIELD(THeader, "MenuCount", Integer, MenuCount),      FIELD(THeader, "UseSplash", Boolean, UseSplash),
-        FIELD(THeader, "SplashSeconds", Integer, SplashSeconds), FIELD(THeader, "SplashPath", Text, SplashPath),
-        FIELD(THeader, "TimerEnabled", Boolean, TimerEnabled), FIELD(THeader, "MilliSeconds", Integer, MilliSeconds),
-        FIELD(THeader, "TrayIconVisible", Boolean, TrayIconVisible),
-    };
-    return fields;
-}
-
-// Item fields in block order (the separator line excluded); font colour is handled apart.
-const std::vector<Field<TItem>> &ItemFields() {
-    static const std::vector<Field<TItem>> fields{
-        FIELD(TItem, "ItemType", Integer, ItemType),   FIELD(TItem, "Caption", Text, Caption),
-        FIELD(TItem, "Hint", Text, Hint),              FIELD(TItem, "Location", Text, Location),
-        FIELD(TItem, "Name", Text, Name),              FIELD(TItem, "ParentName", Text, ParentName),
-        FIELD(TItem, "X", Integer, X),                 FIELD(TItem, "Y", Integer, Y),
-        FIELD(TItem, "Index", Integer, Index),         FIELD(TItem, "Width", Integer, Width),
-        FIELD(TItem, "Height", Integer, Height),       FIELD(TItem, "FontName", Text, Font.Name),
-        FIELD(TItem, "FontColor", Text, Font.ColorText), FIELD(TItem, "FontSize", Integer, Font.Size),
-        FIELD(TItem, "FontBold", Boolean, Font.Bold),  FIELD(TItem, "FontItalic", Boolean, Font.Italic),
-        FIELD(TItem, "FontUnderline", Boolean, Font.Underline), FIELD(TItem, "FontStrikeOut", Boolean, Font.StrikeOut),
-        FIELD(TItem, "Volume", Integer, Volume),       FIELD(TItem, "RepeatPlayBack", Boolean, RepeatPlayBack),
-        FIELD(TItem, "AutoPlay", Boolean, AutoPlay),   FIELD(TItem, "ScreenForAudio", Boolean, ScreenForAudio),
-        FIELD(TItem, "MouseOffLocation", Text, MouseOffLocation), FIELD(TItem, "MouseOnLocation", Text, MouseOnLocation),
-        FIELD(TItem, "MouseDownLocation", Text, MouseDownLocation),
-    };
-    return fields;
-}
-
-#undef FIELD
-
-// The 117 fields of an action in block order.
-const std::vector<Field<TAction>> &ActionFields() {
-    static const std::vector<Field<TAction>> fields = [] {
-        std::vector<Field<TAction>> list;
-        static std::vector<QByteArray> keys; // the keys live as long as the table
-        keys.reserve(ActionLineCount);
-        auto add = [&](const QByteArray &key, Field<TAction>::Kind kind, std::function<void *(TAction &)> at) {
-            keys.push_back(key);
-            list.push_back({keys.back().constData(), kind, std::move(at)});
-        };
-        add("ActionID", Field<TAction>::Integer, [](TAction &a) -> void * { return &a.ActionID; });
-        for (int g = 0; g < ParamGroupCount; ++g) {
-            for (int n = 1; n <= ParamsPerGroup; ++n) {
-                if (n % 2)
-                    add(ParamKey(g, n).toLatin1(), Field<TAction>::Text, [g, n](TAction &a) -> void * { return &a.Text(g, n); });
-                else
-                    add(ParamKey(g, n).toLatin1(), Field<TAction>::Integer, [g, n](TAction &a) -> void * { return &a.Number(g, n); });
-            }
-        }
-        add("ConditionID", Field<TAction>::Integer, [](TAction &a) -> void * { return &a.ConditionID; });
-        add("ConditionParam1", Field<TAction>::Text, [](TAction &a) -> void * { return &a.ConditionParam1; });
-        add("ConditionParam2", Field<TAction>::Integer, [](TAction &a) -> void * { return &a.ConditionParam2; });
-        add("ConditionParam3", Field<TAction>::Text, [](TAction &a) -> void * { return &a.ConditionParam3; });
-        return list;
-    }();
-    return fields;
 }
 
 bool IsDefault(const QJsonValue &v) {
@@ -148,10 +64,10 @@ QJsonArray MenuEntriesToJson(const std::vector<TMenuEntryData> &entries) {
 }
 
 template <typename Record>
-bool ReadFields(const std::vector<Field<Record>> &fields, const QJsonObject &json, Record &record,
+bool ReadFields(const std::vector<RecordField<Record>> &fields, const QJsonObject &json, Record &record,
                 const QString &where, QString *error) {
     for (const auto &f : fields) {
-        const QString key = QString::fromLatin1(f.key);
+        const QString key = QString::fromLatin1(f.Key);
         const auto it = json.find(key);
         if (it != json.end() && !FieldFromJson(f, record, *it, where + key, error))
             return false;
@@ -177,7 +93,7 @@ QJsonObject ProjectToJson(const TProject &project) {
     QJsonObject header;
     const auto &hf = HeaderFields();
     for (int line = 1; line <= project.HeaderLinesRead && line <= HeaderLineCount; ++line)
-        header.insert(QString::fromLatin1(hf[line - 1].key), FieldToJson(hf[line - 1], project.Header));
+        header.insert(QString::fromLatin1(hf[line - 1].Key), FieldToJson(hf[line - 1], project.Header));
 
     QJsonArray menu;
     for (const auto &top : project.Menu) {
@@ -190,7 +106,7 @@ QJsonObject ProjectToJson(const TProject &project) {
     for (const auto &item : project.ItemTable) {
         QJsonObject object;
         for (const auto &f : ItemFields())
-            object.insert(QString::fromLatin1(f.key), FieldToJson(f, item));
+            object.insert(QString::fromLatin1(f.Key), FieldToJson(f, item));
         items.append(object);
     }
 
@@ -207,7 +123,7 @@ QJsonObject ProjectToJson(const TProject &project) {
                 for (const auto &f : ActionFields()) {
                     const QJsonValue v = FieldToJson(f, action);
                     if (!IsDefault(v) || &f == &ActionFields().front())
-                        object.insert(QString::fromLatin1(f.key), v);
+                        object.insert(QString::fromLatin1(f.Key), v);
                 }
                 actions.append(object);
             }
@@ -369,121 +285,6 @@ std::optional<TProject> ProjectFromJson(const QJsonObject &json, QString *error)
     }
     project.SlotSectionsRead = SlotCount;
     return project;
-}
-
-namespace {
-
-class TextWriter {
-public:
-    explicit TextWriter(const CodePage &codePage) : codePage_(codePage) {}
-
-    void Line(QStringView text) {
-        // A value cannot hold a line end: the marker stands for CR LF, and a lone LF has
-        // to become one too. A lone CR ends no line (only LF does, and the loader drops
-        // just the one CR before it), so it is written as it is and reads back unchanged.
-        if (text.contains(u'\n')) {
-            QString encoded = text.toString();
-            encoded.replace(QStringLiteral("\r\n"), LineBreakMarker.toString());
-            encoded.replace(u'\n', LineBreakMarker.toString());
-            out_ += codePage_.Encode(encoded);
-        } else {
-            out_ += codePage_.Encode(text);
-        }
-        out_ += "\r\n";
-    }
-    void Keyed(const char *key, QStringView value) {
-        out_ += key;
-        out_ += ':';
-        Line(value);
-    }
-    void Keyed(const char *key, int32_t value) {
-        out_ += key;
-        out_ += ':';
-        Line(QString::number(value));
-    }
-    void Number(int32_t value) { Line(QString::number(value)); }
-    void Flag(bool value) { Line(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); }
-    QByteArray Take() { return std::move(out_); }
-
-private:
-    const CodePage &codePage_;
-    QByteArray out_;
-};
-
-} // namespace
-
-QByteArray WriteProjectText(const TProject &project, const CodePage &codePage) {
-    TextWriter w(codePage);
-    const THeader &h = project.Header;
-    w.Line(h.FirstLine);
-    w.Keyed("ProgramLocation", h.ProgramLocation);
-    w.Keyed("Left", h.Left);
-    w.Keyed("Top", h.Top);
-    w.Keyed("Width", h.Width);
-    w.Keyed("Height", h.Height);
-    w.Keyed("Title", h.Title);
-    w.Keyed("FormBorder", h.FormBorder);
-    w.Keyed("WindowState", h.WindowState);
-    w.Keyed("BGType", h.BGType);
-    w.Keyed("BGImage", h.BGImage);
-    w.Keyed("StretchBGImage", h.StretchBGImage ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    w.Keyed("ShapeProgram", h.ShapeProgram ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    w.Keyed("BGColor", h.BGColor);
-    w.Keyed("Items", static_cast<int32_t>(project.ItemTable.size()) - 1);
-    w.Keyed("Icon", h.Icon);
-    w.Number(static_cast<int32_t>(project.Menu.size()));
-    for (const auto &top : project.Menu) {
-        w.Line(top.Entry.Caption);
-        w.Line(top.Entry.Name);
-    }
-    for (const auto &top : project.Menu) {
-        w.Number(static_cast<int32_t>(top.SubEntries.size()));
-        for (const auto &sub : top.SubEntries) {
-            w.Line(sub.Caption);
-            w.Line(sub.Name);
-        }
-    }
-    w.Keyed("UseSplash", h.UseSplash ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    w.Keyed("SplashSeconds", h.SplashSeconds);
-    w.Keyed("SplashPath", h.SplashPath);
-    w.Flag(h.TimerEnabled);
-    w.Keyed("MilliSeconds", h.MilliSeconds);
-    w.Flag(h.TrayIconVisible);
-
-    for (const TItem &item : project.ItemTable) {
-        w.Line(QStringLiteral("---"));
-        for (const auto &f : ItemFields()) {
-            const QJsonValue v = FieldToJson(f, item);
-            if (v.isBool())
-                w.Flag(v.toBool());
-            else if (v.isDouble())
-                w.Number(v.toInt());
-            else
-                w.Line(v.toString());
-        }
-    }
-
-    for (int s = 0; s < SlotCount; ++s) {
-        const TApplicableComponents &slot = project.Events.Slots[s];
-        w.Keyed("Function Number", s);
-        w.Keyed("Number Of Components For This Function", slot.ComponentCount);
-        for (int32_t c = 0; c <= slot.ComponentCount; ++c) {
-            const TComponentAndAction &entry = EntryOf(slot, c);
-            w.Keyed("Component Name", entry.ComponentName);
-            w.Keyed("Number Of Actions", entry.ActionsCount);
-            for (int32_t a = 0; a <= entry.ActionsCount; ++a) {
-                const TAction &action = ActionOf(entry, a);
-                for (const auto &f : ActionFields()) {
-                    const QJsonValue v = FieldToJson(f, action);
-                    if (v.isDouble())
-                        w.Keyed(f.key, v.toInt());
-                    else
-                        w.Keyed(f.key, v.toString());
-                }
-            }
-        }
-    }
-    return w.Take();
 }
 
 } // namespace formrun

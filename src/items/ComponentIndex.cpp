@@ -1,6 +1,6 @@
-#include "app/ComponentIndex.h"
+#include "items/ComponentIndex.h"
 
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 namespace formrun {
 

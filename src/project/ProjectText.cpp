@@ -1,9 +1,11 @@
-#include "app/ProjectText.h"
+#include "project/ProjectText.h"
 
 #include "platform/CodePage.h"
+#include "project/ProjectFields.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace formrun {
 
@@ -40,23 +42,13 @@ struct Stop {
     QString reason;
 };
 
-// The keys of the 117 lines of an action block, as bytes.
-struct ActionKeys {
-    std::string actionId = "ActionID:";
-    std::array<std::array<std::string, ParamsPerGroup>, ParamGroupCount> params;
-    std::string conditionId = "ConditionID:";
-    std::string conditionParam[3] = {"ConditionParam1:", "ConditionParam2:", "ConditionParam3:"};
-
-    ActionKeys() {
-        for (int g = 0; g < ParamGroupCount; ++g) {
-            for (int n = 1; n <= ParamsPerGroup; ++n)
-                params[g][n - 1] = (ParamKey(g, n) + u':').toStdString();
-        }
-    }
-};
-
-const ActionKeys &Keys() {
-    static const ActionKeys keys;
+// Each field's key as its line starts, "Key:", in table order.
+template <typename Record>
+std::vector<std::string> LineKeys(const std::vector<RecordField<Record>> &fields) {
+    std::vector<std::string> keys;
+    keys.reserve(fields.size());
+    for (const auto &f : fields)
+        keys.push_back(std::string(f.Key) + ':');
     return keys;
 }
 
@@ -151,14 +143,32 @@ private:
 
     int32_t Integer(std::string_view what) { return IntegerOf(Raw(), what); }
 
+    // KEY ends in its colon; messages name the field without it.
     int32_t KeyedInteger(std::string_view key) {
         const std::string_view line = Raw();
+        const std::string_view what = key.substr(0, key.size() - 1);
         if (auto value = AfterKey(line, key))
-            return IntegerOf(*value, key);
+            return IntegerOf(*value, what);
         const QString value = MissingKeyValue(line, key, false);
         if (auto number = TextToInteger(value))
             return *number;
-        throw Stop{line_, QString::fromLatin1(key) + QStringLiteral(" not an integer: ") + Shown(value)};
+        throw Stop{line_, QString::fromLatin1(what) + QStringLiteral(": not an integer: ") + Shown(value)};
+    }
+
+    // One field's line into RECORD, KEY being the field's "Key:".
+    template <typename Record>
+    void ReadField(const RecordField<Record> &f, const std::string &key, Record &record) {
+        switch (f.Kind) {
+        case FieldKind::Integer:
+            f.Integer(record) = f.Keyed ? KeyedInteger(key) : Integer(std::string_view(f.Key));
+            return;
+        case FieldKind::Boolean:
+            f.Boolean(record) = f.Keyed ? KeyedBoolean(key) : Boolean();
+            return;
+        case FieldKind::Text:
+            f.Text(record) = f.Keyed ? KeyedText(key) : Text();
+            return;
+        }
     }
 
     bool Boolean() { return TextToBoolean(Raw()); }
@@ -204,33 +214,26 @@ private:
 };
 
 void Parser::ReadHeader(TProject &project) {
+    static const std::vector<std::string> keys = LineKeys(HeaderFields());
+    const auto &fields = HeaderFields();
     THeader &h = project.Header;
-    int &read = project.HeaderLinesRead;
-    h.FirstLine = Text(); read = 1;
-    h.ProgramLocation = KeyedText("ProgramLocation:"); read = 2;
-    h.Left = KeyedInteger("Left:"); read = 3;
-    h.Top = KeyedInteger("Top:"); read = 4;
-    h.Width = KeyedInteger("Width:"); read = 5;
-    h.Height = KeyedInteger("Height:"); read = 6;
-    h.Title = KeyedText("Title:"); read = 7;
-    h.FormBorder = KeyedInteger("FormBorder:"); read = 8;
-    h.WindowState = KeyedInteger("WindowState:"); read = 9;
-    h.BGType = KeyedInteger("BGType:"); read = 10;
-    h.BGImage = KeyedText("BGImage:"); read = 11;
-    h.StretchBGImage = KeyedBoolean("StretchBGImage:"); read = 12;
-    h.ShapeProgram = KeyedBoolean("ShapeProgram:"); read = 13;
-    h.BGColor = KeyedText("BGColor:"); read = 14;
-    const int32_t items = KeyedInteger("Items:");
-    Limit(items, MaxItems - 1, QStringLiteral("Items"));
-    h.Items = items; read = 15;
-    h.Icon = KeyedText("Icon:"); read = 16;
-    ReadMenu(project); read = 17;
-    h.UseSplash = KeyedBoolean("UseSplash:"); read = 18;
-    h.SplashSeconds = KeyedInteger("SplashSeconds:"); read = 19;
-    h.SplashPath = KeyedText("SplashPath:"); read = 20;
-    h.TimerEnabled = Boolean(); read = 21;
-    h.MilliSeconds = KeyedInteger("MilliSeconds:"); read = 22;
-    h.TrayIconVisible = Boolean(); read = 23;
+    for (int line = 1; line <= HeaderLineCount; ++line) {
+        switch (static_cast<HeaderLine>(line)) {
+        case HeaderLine::MenuCount:
+            ReadMenu(project);
+            break;
+        case HeaderLine::Items: {
+            const int32_t items = KeyedInteger(keys[line - 1]);
+            Limit(items, MaxItems - 1, QStringLiteral("Items"));
+            h.Items = items;
+            break;
+        }
+        default:
+            ReadField(fields[line - 1], keys[line - 1], h);
+            break;
+        }
+        project.HeaderLinesRead = line;
+    }
 }
 
 void Parser::ReadMenu(TProject &project) {
@@ -260,52 +263,34 @@ void Parser::ReadMenu(TProject &project) {
 }
 
 void Parser::ReadItem(TItem &item) {
+    static const std::vector<std::string> keys = LineKeys(ItemFields());
+    const auto &fields = ItemFields();
+    // The font colour's text must name a colour: it is converted as soon as it is read.
+    static const size_t fontColor = [&fields] {
+        TItem probe;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].Kind == FieldKind::Text && &fields[i].Text(probe) == &probe.Font.ColorText)
+                return i;
+        }
+        return fields.size();
+    }();
     Raw(); // the "---" separator, not examined
-    item.ItemType = Integer("ItemType");
-    item.Caption = Text();
-    item.Hint = Text();
-    item.Location = Text();
-    item.Name = Text();
-    item.ParentName = Text();
-    item.X = Integer("X");
-    item.Y = Integer("Y");
-    item.Index = Integer("Index");
-    item.Width = Integer("Width");
-    item.Height = Integer("Height");
-    item.Font.Name = Text();
-    item.Font.ColorText = Text();
-    const auto color = TextToColor(item.Font.ColorText);
-    if (!color)
-        throw Stop{line_, QStringLiteral("font colour: not a colour: ") + Shown(item.Font.ColorText)};
-    item.Font.Color = *color;
-    item.Font.Size = Integer("font size");
-    item.Font.Bold = Boolean();
-    item.Font.Italic = Boolean();
-    item.Font.Underline = Boolean();
-    item.Font.StrikeOut = Boolean();
-    item.Volume = Integer("Volume");
-    item.RepeatPlayBack = Boolean();
-    item.AutoPlay = Boolean();
-    item.ScreenForAudio = Boolean();
-    item.MouseOffLocation = Text();
-    item.MouseOnLocation = Text();
-    item.MouseDownLocation = Text();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        ReadField(fields[i], keys[i], item);
+        if (i == fontColor) {
+            const auto color = TextToColor(item.Font.ColorText);
+            if (!color)
+                throw Stop{line_, QStringLiteral("font colour: not a colour: ") + Shown(item.Font.ColorText)};
+            item.Font.Color = *color;
+        }
+    }
 }
 
 void Parser::ReadAction(TAction &action) {
-    const ActionKeys &keys = Keys();
-    action.ActionID = KeyedInteger(keys.actionId);
-    for (int g = 0; g < ParamGroupCount; ++g) {
-        TParamGroup &group = action.Groups[g];
-        for (int n = 0; n < 8; ++n) {
-            group.Texts[n] = KeyedText(keys.params[g][2 * n]);
-            group.Numbers[n] = KeyedInteger(keys.params[g][2 * n + 1]);
-        }
-    }
-    action.ConditionID = KeyedInteger(keys.conditionId);
-    action.ConditionParam1 = KeyedText(keys.conditionParam[0]);
-    action.ConditionParam2 = KeyedInteger(keys.conditionParam[1]);
-    action.ConditionParam3 = KeyedText(keys.conditionParam[2]);
+    static const std::vector<std::string> keys = LineKeys(ActionFields());
+    const auto &fields = ActionFields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        ReadField(fields[i], keys[i], action);
 }
 
 void Parser::ReadSlotSection(TEventTable &events) {

@@ -1,0 +1,135 @@
+#include "project/ProjectFields.h"
+
+#include <array>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace formrun {
+
+namespace {
+
+template <typename Value>
+constexpr FieldKind KindOf() {
+    if constexpr (std::is_same_v<Value, int32_t>)
+        return FieldKind::Integer;
+    else if constexpr (std::is_same_v<Value, bool>)
+        return FieldKind::Boolean;
+    else {
+        static_assert(std::is_same_v<Value, QString>);
+        return FieldKind::Text;
+    }
+}
+
+#define FIELD(Record, key, keyed, member)                                                      \
+    RecordField<Record> {                                                                      \
+        key, KindOf<std::remove_cvref_t<decltype(std::declval<Record &>().member)>>(), keyed,  \
+            [](Record &r) -> FieldPtr { return &r.member; },                                   \
+            [](const Record &r) -> ConstFieldPtr { return &r.member; }                         \
+    }
+
+// Param<n><suffix> of group G as the action's I-th parameter field (I from 0 to 111).
+template <size_t I>
+RecordField<TAction> ParamField(const std::array<std::string, ParamGroupCount * ParamsPerGroup> &keys) {
+    constexpr int g = I / ParamsPerGroup;
+    constexpr int n = I % ParamsPerGroup + 1;
+    if constexpr (n % 2 == 1)
+        return {keys[I].c_str(), FieldKind::Text, true, [](TAction &a) -> FieldPtr { return &a.Text(g, n); },
+                [](const TAction &a) -> ConstFieldPtr { return &a.Text(g, n); }};
+    else
+        return {keys[I].c_str(), FieldKind::Integer, true, [](TAction &a) -> FieldPtr { return &a.Number(g, n); },
+                [](const TAction &a) -> ConstFieldPtr { return &a.Number(g, n); }};
+}
+
+template <size_t... I>
+void AddParamFields(std::vector<RecordField<TAction>> &fields,
+                    const std::array<std::string, ParamGroupCount * ParamsPerGroup> &keys, std::index_sequence<I...>) {
+    (fields.push_back(ParamField<I>(keys)), ...);
+}
+
+} // namespace
+
+const std::vector<RecordField<THeader>> &HeaderFields() {
+    static const std::vector<RecordField<THeader>> fields{
+        FIELD(THeader, "FirstLine", false, FirstLine),
+        FIELD(THeader, "ProgramLocation", true, ProgramLocation),
+        FIELD(THeader, "Left", true, Left),
+        FIELD(THeader, "Top", true, Top),
+        FIELD(THeader, "Width", true, Width),
+        FIELD(THeader, "Height", true, Height),
+        FIELD(THeader, "Title", true, Title),
+        FIELD(THeader, "FormBorder", true, FormBorder),
+        FIELD(THeader, "WindowState", true, WindowState),
+        FIELD(THeader, "BGType", true, BGType),
+        FIELD(THeader, "BGImage", true, BGImage),
+        FIELD(THeader, "StretchBGImage", true, StretchBGImage),
+        FIELD(THeader, "ShapeProgram", true, ShapeProgram),
+        FIELD(THeader, "BGColor", true, BGColor),
+        FIELD(THeader, "Items", true, Items),
+        FIELD(THeader, "Icon", true, Icon),
+        FIELD(THeader, "MenuCount", false, MenuCount),
+        FIELD(THeader, "UseSplash", true, UseSplash),
+        FIELD(THeader, "SplashSeconds", true, SplashSeconds),
+        FIELD(THeader, "SplashPath", true, SplashPath),
+        FIELD(THeader, "TimerEnabled", false, TimerEnabled),
+        FIELD(THeader, "MilliSeconds", true, MilliSeconds),
+        FIELD(THeader, "TrayIconVisible", false, TrayIconVisible),
+    };
+    return fields;
+}
+
+const std::vector<RecordField<TItem>> &ItemFields() {
+    static const std::vector<RecordField<TItem>> fields{
+        FIELD(TItem, "ItemType", false, ItemType),
+        FIELD(TItem, "Caption", false, Caption),
+        FIELD(TItem, "Hint", false, Hint),
+        FIELD(TItem, "Location", false, Location),
+        FIELD(TItem, "Name", false, Name),
+        FIELD(TItem, "ParentName", false, ParentName),
+        FIELD(TItem, "X", false, X),
+        FIELD(TItem, "Y", false, Y),
+        FIELD(TItem, "Index", false, Index),
+        FIELD(TItem, "Width", false, Width),
+        FIELD(TItem, "Height", false, Height),
+        FIELD(TItem, "FontName", false, Font.Name),
+        FIELD(TItem, "FontColor", false, Font.ColorText),
+        FIELD(TItem, "FontSize", false, Font.Size),
+        FIELD(TItem, "FontBold", false, Font.Bold),
+        FIELD(TItem, "FontItalic", false, Font.Italic),
+        FIELD(TItem, "FontUnderline", false, Font.Underline),
+        FIELD(TItem, "FontStrikeOut", false, Font.StrikeOut),
+        FIELD(TItem, "Volume", false, Volume),
+        FIELD(TItem, "RepeatPlayBack", false, RepeatPlayBack),
+        FIELD(TItem, "AutoPlay", false, AutoPlay),
+        FIELD(TItem, "ScreenForAudio", false, ScreenForAudio),
+        FIELD(TItem, "MouseOffLocation", false, MouseOffLocation),
+        FIELD(TItem, "MouseOnLocation", false, MouseOnLocation),
+        FIELD(TItem, "MouseDownLocation", false, MouseDownLocation),
+    };
+    return fields;
+}
+
+const std::vector<RecordField<TAction>> &ActionFields() {
+    static const std::array<std::string, ParamGroupCount * ParamsPerGroup> paramKeys = [] {
+        std::array<std::string, ParamGroupCount * ParamsPerGroup> keys;
+        for (int g = 0; g < ParamGroupCount; ++g) {
+            for (int n = 1; n <= ParamsPerGroup; ++n)
+                keys[g * ParamsPerGroup + n - 1] = ParamKey(g, n).toStdString();
+        }
+        return keys;
+    }();
+    static const std::vector<RecordField<TAction>> fields = [] {
+        std::vector<RecordField<TAction>> list{FIELD(TAction, "ActionID", true, ActionID)};
+        AddParamFields(list, paramKeys, std::make_index_sequence<ParamGroupCount * ParamsPerGroup>());
+        list.push_back(FIELD(TAction, "ConditionID", true, ConditionID));
+        list.push_back(FIELD(TAction, "ConditionParam1", true, ConditionParam1));
+        list.push_back(FIELD(TAction, "ConditionParam2", true, ConditionParam2));
+        list.push_back(FIELD(TAction, "ConditionParam3", true, ConditionParam3));
+        return list;
+    }();
+    return fields;
+}
+
+#undef FIELD
+
+} // namespace formrun
