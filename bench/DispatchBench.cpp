@@ -13,14 +13,14 @@
 namespace formrun::bench {
 namespace {
 
-constexpr int Slot = 3;
+constexpr EventSlot Slot = EventSlot::RadioButtonGroupMouseMove;
 constexpr int ActionsPerEntry = 3;
 
 // Slot 3 full: entries named Item1 ... Item101 with three actions each, or, with SAME, all
 // 101 entries named "Button1" (a handler that many entries share).
 std::unique_ptr<TEventTable> FullSlot(bool same) {
     auto table = std::make_unique<TEventTable>();
-    TApplicableComponents &slot = table->Slots[Slot];
+    TApplicableComponents &slot = (*table)[Slot];
     slot.ComponentCount = MaxComponents - 1;
     for (int c = 0; c < MaxComponents; ++c) {
         TComponentAndAction entry;

@@ -3,7 +3,7 @@
 // What the action families share: the form, the resolvers bound to it, and the look-ups
 // that end an action when they find nothing of the expected kind.
 
-#include "app/ProgramForm.h"
+#include "actions/ActionHost.h"
 #include "values/ItemValues.h"
 #include "values/PathMacros.h"
 #include "values/ValueSources.h"
@@ -20,9 +20,9 @@ struct ActionFailure : std::runtime_error {
 };
 
 struct ActionContext {
-    explicit ActionContext(TProgramForm &form);
+    explicit ActionContext(ActionHost &form);
 
-    TProgramForm &Form;
+    ActionHost &Form;
     FormItemValues Items;
     ValueEnvironment Values;
     PathMacroFolders Folders;
@@ -47,7 +47,7 @@ struct ActionContext {
     int32_t KindOf(const QObject *control) const;
 
     // Raises SLOT by the sender's name, as the control's own handler does.
-    void Raise(int slot, const QObject *sender) const;
+    void Raise(EventSlot slot, const QObject *sender) const;
 };
 
 // The families of operations; each returns false for an ActionID it does not know.

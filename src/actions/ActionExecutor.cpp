@@ -1,8 +1,8 @@
 #include "actions/ActionExecutor.h"
 
 #include "actions/ActionContext.h"
+#include "actions/ActionIds.h"
 #include "platform/Diagnostics.h"
-#include "items/ItemFactory.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -19,8 +19,8 @@
 
 namespace formrun {
 
-ActionContext::ActionContext(TProgramForm &form)
-    : Form(form), Items(form.Components(), form.Project().ItemTable, [&form] { return form.windowTitle(); }) {
+ActionContext::ActionContext(ActionHost &form)
+    : Form(form), Items(form.Components(), form.Project().ItemTable, [&form] { return form.FormWindow().windowTitle(); }) {
     Values.Items = &Items;
     Values.AgentName = QFileInfo(form.SourceFile()).fileName();
     Folders.SourceFile = form.SourceFile();
@@ -50,8 +50,8 @@ int32_t ActionContext::KindOf(const QObject *control) const {
     return 0;
 }
 
-void ActionContext::Raise(int slot, const QObject *sender) const {
-    Form.Dispatcher().DispatchByName(slot, sender->objectName());
+void ActionContext::Raise(EventSlot slot, const QObject *sender) const {
+    Form.RaiseEvent(slot, sender->objectName());
 }
 
 namespace {
@@ -87,24 +87,25 @@ std::optional<QString> SelectedRadioText(QGroupBox *group) {
 
 } // namespace
 
-TActionExecutor::TActionExecutor(TProgramForm &form) : context_(std::make_unique<ActionContext>(form)) {}
+TActionExecutor::TActionExecutor(ActionHost &form) : context_(std::make_unique<ActionContext>(form)) {}
 TActionExecutor::~TActionExecutor() = default;
 
 bool TActionExecutor::ConditionPasses(const TAction &action) {
     ActionContext &c = *context_;
     const QString &name = action.ConditionParam3;
     const QString &text = action.ConditionParam1;
-    switch (action.ConditionID) {
-    case 0:
+    switch (static_cast<ConditionId>(action.ConditionID)) {
+    case ConditionId::IsChecked:
         return c.Target<QCheckBox>(name)->isChecked();
-    case 1:
+    case ConditionId::IsUnchecked:
         return !c.Target<QCheckBox>(name)->isChecked();
-    case 2:
-    case 3: {
+    case ConditionId::MatchingEntriesChecked:
+    case ConditionId::MatchingEntriesUnchecked: {
         auto *list = c.Target<QListWidget>(name);
         if (c.ClassOf(list) != u"TCheckListBox")
             throw ActionFailure("not a check list box");
-        const Qt::CheckState wanted = action.ConditionID == 2 ? Qt::Checked : Qt::Unchecked;
+        const Qt::CheckState wanted =
+            static_cast<ConditionId>(action.ConditionID) == ConditionId::MatchingEntriesChecked ? Qt::Checked : Qt::Unchecked;
         for (int i = 0; i < list->count(); ++i) {
             // An empty text is contained in no entry.
             if (!text.isEmpty() && list->item(i)->text().contains(text, Qt::CaseSensitive) &&
@@ -113,7 +114,7 @@ bool TActionExecutor::ConditionPasses(const TAction &action) {
         }
         return true;
     }
-    case 4: {
+    case ConditionId::NumberEquals: {
         auto *number = c.Target<QSpinBox>(name);
         // The field's text read as a whole number; anything else counts as its minimum,
         // which is 0 for number fields as they are made.
@@ -121,26 +122,26 @@ bool TActionExecutor::ConditionPasses(const TAction &action) {
         const int value = number->text().toInt(&ok, 10);
         return (ok ? value : 0) == action.ConditionParam2;
     }
-    case 5:
-    case 6:
-    case 7: {
+    case ConditionId::TextEquals:
+    case ConditionId::TextEquals6:
+    case ConditionId::TextEquals7: {
         const auto shown = ControlText(c.Find(name));
         if (!shown)
             throw ActionFailure("the item has no text");
         return *shown == text;
     }
-    case 8: {
+    case ConditionId::SelectedListEntryEquals: {
         auto *list = c.Target<QListWidget>(name);
         if (list->currentRow() < 0)
             return false;
         return list->item(list->currentRow())->text() == text;
     }
-    case 9:
-    case 10: {
+    case ConditionId::SelectedRadioEntryEquals:
+    case ConditionId::SelectedRadioEntryDiffers: {
         const auto selected = SelectedRadioText(c.Target<QGroupBox>(name));
         if (!selected)
             return false;
-        return (*selected == text) == (action.ConditionID == 9);
+        return (*selected == text) == (static_cast<ConditionId>(action.ConditionID) == ConditionId::SelectedRadioEntryEquals);
     }
     default:
         return true;
@@ -148,18 +149,15 @@ bool TActionExecutor::ConditionPasses(const TAction &action) {
 }
 
 void TActionExecutor::ExecuteAction(TAction action) {
+    // An action ends at the step that failed; the steps before it stay done. Anything
+    // else that fails is caught by the dispatcher, which runs the next action.
     try {
-        if (!ConditionPasses(action))
-            return;
-        const int32_t id = action.ActionID;
-        if (id < 0 || id > 78 || (id >= 25 && id <= 40))
+        if (!ConditionPasses(action) || DoesNothing(action.ActionID))
             return;
         ActionContext &c = *context_;
         FormAction(c, action) || FileAction(c, action) || ItemAction(c, action);
-    } catch (const std::exception &e) {
+    } catch (const ActionFailure &e) {
         Diagnose(QStringLiteral("action %1 ended: %2").arg(action.ActionID).arg(QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        Diagnose(QStringLiteral("action %1 ended").arg(action.ActionID));
     }
 }
 

@@ -9,12 +9,12 @@
 
 namespace formrun {
 
-class TProgramForm;
+class ActionHost;
 struct ActionContext;
 
 class TActionExecutor {
 public:
-    explicit TActionExecutor(TProgramForm &form);
+    explicit TActionExecutor(ActionHost &form);
     ~TActionExecutor();
 
     // Works on its own copy; whatever fails ends this action alone, silently.

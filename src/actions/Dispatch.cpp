@@ -6,37 +6,39 @@
 
 namespace formrun {
 
-void EventDispatcher::RunTableAction(int slot, int entry, int index) const {
+void EventDispatcher::RunTableAction(EventSlot slot, int entry, int index) const {
     try {
-        const TAction copy = ActionOf(EntryOf(table_.Slots[slot], entry), index);
-        if (executor_)
-            executor_(copy);
+        const TAction copy = ActionOf(EntryOf(table_[slot], entry), index);
+        if (perform_)
+            perform_(copy);
     } catch (const std::exception &e) {
         Diagnose(QStringLiteral("slot %1, entry %2, action %3 failed: %4")
-                     .arg(slot).arg(entry).arg(index).arg(QString::fromLocal8Bit(e.what())));
+                     .arg(static_cast<int>(slot)).arg(entry).arg(index).arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        Diagnose(QStringLiteral("slot %1, entry %2, action %3 failed").arg(slot).arg(entry).arg(index));
+        Diagnose(QStringLiteral("slot %1, entry %2, action %3 failed").arg(static_cast<int>(slot)).arg(entry).arg(index));
     }
 }
 
 namespace {
 
 // The component that raises a slot which is not dispatched by its sender's name.
-QString OwnerOfSlot(int slot) {
+QString OwnerOfSlot(EventSlot slot) {
     switch (slot) {
-    case 36: return QStringLiteral("Timer1");
-    case 37: return QStringLiteral("TrayIcon1");
+    case EventSlot::Timer1Timer: return QStringLiteral("Timer1");
+    case EventSlot::TrayIcon1Click: return QStringLiteral("TrayIcon1");
     default: return QStringLiteral("ProgramForm");
     }
 }
 
+bool InTable(EventSlot slot) { return static_cast<int>(slot) >= 0 && static_cast<int>(slot) < EventTableSize; }
+
 } // namespace
 
-bool EventDispatcher::RunEntry(int slot, int entry, const QString &sender) {
+bool EventDispatcher::RunEntry(EventSlot slot, int entry, const QString &sender) {
     if (depth_ >= MaxNesting || (depth_ > 0 && cascadeCut_)) {
         if (!cascadeCut_)
             Diagnose(QStringLiteral("slot %1 of %2 dropped: dispatch nested %3 deep")
-                         .arg(slot).arg(sender).arg(MaxNesting));
+                         .arg(static_cast<int>(slot)).arg(sender).arg(MaxNesting));
         // A list that raises its own event twice would otherwise branch out below the
         // bound without end: the rest of this cascade raises nothing more.
         cascadeCut_ = true;
@@ -50,42 +52,43 @@ bool EventDispatcher::RunEntry(int slot, int entry, const QString &sender) {
                 d.cascadeCut_ = false;
         }
     } leave{*this};
-    const int32_t count = EntryOf(table_.Slots[slot], entry).ActionsCount;
+    const int32_t count = EntryOf(table_[slot], entry).ActionsCount;
     for (int32_t a = 0; a <= count; ++a)
         RunTableAction(slot, entry, a);
     return true;
 }
 
-void EventDispatcher::DispatchByName(int slot, const QString &name) {
-    if (slot < 0 || slot >= EventTableSize)
+void EventDispatcher::DispatchByName(EventSlot slot, const QString &name) {
+    if (!InTable(slot))
         return;
-    const TApplicableComponents &components = table_.Slots[slot];
+    const TApplicableComponents &components = table_[slot];
     for (int32_t c = 0; c <= components.ComponentCount; ++c) {
         if (EntryOf(components, c).ComponentName == name && !RunEntry(slot, c, name))
             return;
     }
 }
 
-void EventDispatcher::DispatchEveryEntry(int slot) {
-    if (slot < 0 || slot >= EventTableSize)
+void EventDispatcher::DispatchEveryEntry(EventSlot slot) {
+    if (!InTable(slot))
         return;
-    for (int32_t c = 0; c <= table_.Slots[slot].ComponentCount; ++c) {
+    for (int32_t c = 0; c <= table_[slot].ComponentCount; ++c) {
         if (!RunEntry(slot, c, OwnerOfSlot(slot)))
             return;
     }
 }
 
-void EventDispatcher::DispatchFirstEntry(int slot) {
-    if (slot < 0 || slot >= EventTableSize || table_.Slots[slot].ComponentCount < 0)
+void EventDispatcher::DispatchFirstEntry(EventSlot slot) {
+    if (!InTable(slot) || table_[slot].ComponentCount < 0)
         return;
-    if (firstEntryRunning_.test(slot))
+    const size_t index = static_cast<size_t>(slot);
+    if (firstEntryRunning_.test(index))
         return;
-    firstEntryRunning_.set(slot);
+    firstEntryRunning_.set(index);
     struct Leave {
         std::bitset<EventTableSize> &running;
-        int slot;
-        ~Leave() { running.reset(slot); }
-    } leave{firstEntryRunning_, slot};
+        size_t index;
+        ~Leave() { running.reset(index); }
+    } leave{firstEntryRunning_, index};
     RunEntry(slot, 0, OwnerOfSlot(slot));
 }
 

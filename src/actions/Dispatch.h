@@ -10,7 +10,7 @@
 namespace formrun {
 
 // Performs one action; receives its own copy of the record.
-using ActionExecutor = std::function<void(const TAction &)>;
+using PerformAction = std::function<void(const TAction &)>;
 
 class EventDispatcher {
 public:
@@ -20,32 +20,32 @@ public:
     // outermost event, so slots that feed each other end instead of running the stack out.
     static constexpr int MaxNesting = 64;
 
-    EventDispatcher(const TEventTable &table, ActionExecutor executor)
-        : table_(table), executor_(std::move(executor)) {}
+    EventDispatcher(const TEventTable &table, PerformAction perform)
+        : table_(table), perform_(std::move(perform)) {}
 
     // Copies Actions[index] of Components[entry] of SLOT and performs the copy. Whatever
     // fails inside is dropped here: the call always returns normally.
-    void RunTableAction(int slot, int entry, int index) const;
+    void RunTableAction(EventSlot slot, int entry, int index) const;
 
     // Runs every entry whose ComponentName equals NAME exactly, in table order.
-    void DispatchByName(int slot, const QString &name);
+    void DispatchByName(EventSlot slot, const QString &name);
     // Runs every entry, names not looked at.
-    void DispatchEveryEntry(int slot);
+    void DispatchEveryEntry(EventSlot slot);
     // Runs entry 0 only, when the slot has one. These are the form's own slots (shown,
     // asked to close, resized): while one runs, the same event raised by its own actions
     // (kiosk mode or ShowForm showing the form again, a size set in the resize slot) does
     // not start it again; the actions go on in order.
-    void DispatchFirstEntry(int slot);
+    void DispatchFirstEntry(EventSlot slot);
 
     // How many dispatches are running, one inside the other.
     int Depth() const { return depth_; }
 
 private:
     // Runs one entry's actions; false when the nesting bound dropped it.
-    bool RunEntry(int slot, int entry, const QString &sender);
+    bool RunEntry(EventSlot slot, int entry, const QString &sender);
 
     const TEventTable &table_;
-    ActionExecutor executor_;
+    PerformAction perform_;
     int depth_ = 0;
     bool cascadeCut_ = false; // the bound was reached: nothing more nests until depth 0
     std::bitset<EventTableSize> firstEntryRunning_;

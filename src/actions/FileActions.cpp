@@ -1,6 +1,7 @@
 // File, shell and network actions. Every path meets the file system through LocalFilePath.
 
 #include "actions/ActionContext.h"
+#include "actions/ActionIds.h"
 #include "actions/SendMail.h"
 #include "platform/CodePage.h"
 #include "platform/WindowsPath.h"
@@ -72,42 +73,42 @@ void WriteTextFile(const QString &path, const QString &text) {
 } // namespace
 
 bool FileAction(ActionContext &c, TAction &action) {
-    switch (action.ActionID) {
-    case 9: // DeleteFile
+    switch (static_cast<ActionId>(action.ActionID)) {
+    case ActionId::DeleteFile:
         DeleteFile(c.TMacros(action, 0));
         return true;
-    case 10: { // MoveFile
+    case ActionId::MoveFile: {
         const QString source = c.TMacros(action, 0);
         MoveFile(source, c.TMacros(action, 1));
         return true;
     }
-    case 11: { // CopyFile
+    case ActionId::CopyFile: {
         const QString source = c.TMacros(action, 0);
         CopyFile(source, c.TMacros(action, 1));
         return true;
     }
-    case 13: // ShellOpen: the text as it is
+    case ActionId::ShellOpen: // the text as it is
         ShellOpen(c.T(action, 0));
         return true;
-    case 24: // ShellOpenPath
+    case ActionId::ShellOpenPath:
         ShellOpen(c.TMacros(action, 0));
         return true;
-    case 17: // SendMail
+    case ActionId::SendMail:
         SendMail(c, action);
         return true;
-    case 18: { // WriteTextFile
+    case ActionId::WriteTextFile: {
         QString text = action.Text(0, 13);
         ExpandPlaceholders(text, c.Items);
         WriteTextFile(c.TMacros(action, 0), text);
         return true;
     }
-    case 19: { // DownloadFile
+    case ActionId::DownloadFile: {
         const QString address = c.TMacros(action, 0);
         const QString file = c.TMacros(action, 1);
         DownloadUrlToFile(address, LocalFilePath(file), c.Values.AgentName);
         return true;
     }
-    case 20: { // UploadFile
+    case ActionId::UploadFile: {
         const QString server = c.T(action, 0);
         const QString user = c.T(action, 1);
         const QString password = c.T(action, 2);

@@ -2,12 +2,14 @@
 // the tray icon and kiosk mode.
 
 #include "actions/ActionContext.h"
+#include "actions/ActionIds.h"
 #include "shell/TTimer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace formrun {
 
@@ -32,41 +34,41 @@ QWidget *MovableControl(ActionContext &c, const QString &name) {
 } // namespace
 
 bool FormAction(ActionContext &c, TAction &action) {
-    TProgramForm &form = c.Form;
-    switch (action.ActionID) {
-    case 0: { // ShowMessageBox
+    QWidget &form = c.Form.FormWindow();
+    switch (static_cast<ActionId>(action.ActionID)) {
+    case ActionId::ShowMessageBox: {
         const QString text = c.T(action, 0);
         QMessageBox box(QMessageBox::NoIcon, form.windowTitle(), text, QMessageBox::Ok, &form);
         // Modal: timer ticks and other events keep being dispatched meanwhile.
         box.exec();
         return true;
     }
-    case 1: // SetFormSize: width first, each value resolved just before use
+    case ActionId::SetFormSize: // width first, each value resolved just before use
         form.resize(c.N(action, 0), form.height());
         form.resize(form.width(), c.N(action, 1));
         return true;
-    case 2: // HideForm
+    case ActionId::HideForm:
         form.hide();
         return true;
-    case 3: // ShowForm
+    case ActionId::ShowForm:
         form.show();
         form.raise();
         form.activateWindow();
         return true;
-    case 4: // CloseForm: the close query, then the clean-up
+    case ActionId::CloseForm: // the close query, then the clean-up
         form.close();
         return true;
-    case 5: // SetFormPosition
+    case ActionId::SetFormPosition:
         form.move(c.N(action, 0), form.y());
         form.move(form.x(), c.N(action, 1));
         return true;
-    case 6: // HideItem
+    case ActionId::HideItem:
         SetVisible(c.Find(action.Text(0, 1)), false);
         return true;
-    case 7: // ShowItem
+    case ActionId::ShowItem:
         SetVisible(c.Find(action.Text(0, 1)), true);
         return true;
-    case 8: { // MoveItem: the component is looked up for each step
+    case ActionId::MoveItem: { // the component is looked up for each step
         const int32_t left = c.N(action, 0);
         QWidget *w = MovableControl(c, action.Text(0, 5));
         w->move(left, w->y());
@@ -75,32 +77,32 @@ bool FormAction(ActionContext &c, TAction &action) {
         w->move(w->x(), top);
         return true;
     }
-    case 12: // Beep
+    case ActionId::Beep:
         QApplication::beep();
         return true;
-    case 14: // MinimizeToTray: a hidden window has no taskbar entry
+    case ActionId::MinimizeToTray: // a hidden window has no taskbar entry
         form.hide();
-        form.TrayIcon1()->setVisible(true);
+        c.Form.TrayIcon1()->setVisible(true);
         return true;
-    case 15: // RestoreFromTray
+    case ActionId::RestoreFromTray:
         form.show();
-        form.TrayIcon1()->setVisible(true);
+        c.Form.TrayIcon1()->setVisible(true);
         form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
         return true;
-    case 16: { // ShowTrayBalloon
-        form.TrayIcon1()->setVisible(true);
+    case ActionId::ShowTrayBalloon: {
+        c.Form.TrayIcon1()->setVisible(true);
         const QString text = c.T(action, 0);
-        form.TrayIcon1()->showMessage(QString(), text, QSystemTrayIcon::Information);
+        c.Form.TrayIcon1()->showMessage(QString(), text, QSystemTrayIcon::Information);
         return true;
     }
-    case 21: // StartTimer
-        form.Timer1()->SetEnabled(true);
+    case ActionId::StartTimer:
+        c.Form.Timer1()->SetEnabled(true);
         return true;
-    case 22: // StopTimer
-        form.Timer1()->SetEnabled(false);
+    case ActionId::StopTimer:
+        c.Form.Timer1()->SetEnabled(false);
         return true;
-    case 23: // ToggleKioskMode
-        form.ToggleKioskMode();
+    case ActionId::ToggleKioskMode:
+        c.Form.ToggleKioskMode();
         return true;
     default:
         return false;

@@ -2,8 +2,8 @@
 // and menu captions of one item, and clicks on the user's behalf.
 
 #include "actions/ActionContext.h"
+#include "actions/ActionIds.h"
 #include "items/ItemEvents.h"
-#include "items/ItemFactory.h"
 #include "items/Pictures.h"
 #include "items/WebControls.h"
 #include "platform/TempFolder.h"
@@ -82,14 +82,17 @@ void ClickItem(ActionContext &c, QObject *target) {
     if (!control)
         throw ActionFailure("not a control");
     if (auto *box = qobject_cast<QCheckBox *>(control)) {
-        c.Raise(box->isChecked() ? CheckBoxChecked : CheckBoxUnchecked, box);
+        c.Raise(box->isChecked() ? EventSlot::CheckBoxChecked : EventSlot::CheckBoxUnchecked, box);
         return;
     }
-    static const std::map<int32_t, int> clickSlots{
-        {ItemButton, ButtonClick},        {ItemImage, ImageClick},           {ItemLabel, LabelClick},
-        {ItemRadioGroup, RadioButtonGroupClick}, {ItemTextBox, TextBoxClick}, {ItemTextField, TextFieldClick},
-        {ItemNumberField, NumberFieldClick}, {ItemDateSelector, MonthCalendarClick}, {ItemTextList, ListBoxClick},
-        {ItemMediaPlayer, MediaPlayerClick}, {ItemImageButton, ImageButtonClick},
+    using S = EventSlot;
+    static const std::map<int32_t, EventSlot> clickSlots{
+        {ItemButton, S::ButtonClick},         {ItemImage, S::ImageClick},
+        {ItemLabel, S::LabelClick},           {ItemRadioGroup, S::RadioButtonGroupClick},
+        {ItemTextBox, S::TextBoxClick},       {ItemTextField, S::TextFieldClick},
+        {ItemNumberField, S::NumberFieldClick}, {ItemDateSelector, S::MonthCalendarClick},
+        {ItemTextList, S::ListBoxClick},      {ItemMediaPlayer, S::MediaPlayerClick},
+        {ItemImageButton, S::ImageButtonClick},
     };
     const auto slot = clickSlots.find(c.KindOf(control));
     if (slot != clickSlots.end())
@@ -100,7 +103,7 @@ void SetChecked(ActionContext &c, QCheckBox *box, bool checked) {
     if (box->isChecked() == checked)
         return;
     box->setChecked(checked);
-    c.Raise(checked ? CheckBoxChecked : CheckBoxUnchecked, box);
+    c.Raise(checked ? EventSlot::CheckBoxChecked : EventSlot::CheckBoxUnchecked, box);
 }
 
 // Replaces the entry at INDEX by deleting it and inserting TEXT there: -1 and the number of
@@ -188,61 +191,62 @@ QAction *FindMenuEntry(ActionContext &c, const QString &name) {
 } // namespace
 
 bool ItemAction(ActionContext &c, TAction &action) {
-    switch (action.ActionID) {
-    case 41: { // AddDropDownEntry
+    switch (static_cast<ActionId>(action.ActionID)) {
+    case ActionId::AddDropDownEntry: {
         const QString text = c.TMacros(action, 0);
         c.Target<QComboBox>(Target(action))->addItem(text);
         return true;
     }
-    case 42: { // SelectEntryIndex
+    case ActionId::SelectEntryIndex: {
         const int32_t index = c.N(action, 0);
         SelectEntryIndex(c.Find(Target(action)), index);
         return true;
     }
-    case 43: { // DeleteDropDownEntry
+    case ActionId::DeleteDropDownEntry: {
         const int32_t index = c.N(action, 0);
         auto *combo = c.Target<QComboBox>(Target(action));
         if (index >= 0 && index < combo->count())
             combo->removeItem(index);
         return true;
     }
-    case 44: // ClearDropDownEntries
+    case ActionId::ClearDropDownEntries:
         c.Target<QComboBox>(Target(action))->clear();
         return true;
-    case 45: case 48: case 54: case 55: case 60: { // SetItemText
+    case ActionId::SetItemText: case ActionId::SetItemText48: case ActionId::SetItemText54:
+    case ActionId::SetItemText55: case ActionId::SetItemText60: {
         const QString text = c.TMacros(action, 0);
         SetItemText(c.Find(Target(action)), text);
         return true;
     }
-    case 46: case 72: // ClickItem
+    case ActionId::ClickItem: case ActionId::ClickItem72:
         ClickItem(c, c.Find(Target(action)));
         return true;
-    case 47: // LoadPicture
+    case ActionId::LoadPicture:
         LoadPicture(c, action);
         return true;
-    case 49: { // AddRadioEntry
+    case ActionId::AddRadioEntry: {
         const QString text = c.TMacros(action, 0);
         AddRadioEntry(c.Target<QGroupBox>(Target(action)), text);
         return true;
     }
-    case 50: { // DeleteRadioEntry
+    case ActionId::DeleteRadioEntry: {
         const int32_t index = c.N(action, 0);
         DeleteRadioEntry(c.Target<QGroupBox>(Target(action)), index);
         return true;
     }
-    case 51: { // ClearRadioEntries
+    case ActionId::ClearRadioEntries: {
         auto *group = c.Target<QGroupBox>(Target(action));
         for (QAbstractButton *button : group->findChildren<QAbstractButton *>())
             delete button;
         return true;
     }
-    case 52: // CheckItem
+    case ActionId::CheckItem:
         SetChecked(c, c.Target<QCheckBox>(Target(action)), true);
         return true;
-    case 53: // UncheckItem
+    case ActionId::UncheckItem:
         SetChecked(c, c.Target<QCheckBox>(Target(action)), false);
         return true;
-    case 56: { // SelectTab: no event
+    case ActionId::SelectTab: { // no event
         const int32_t index = c.N(action, 0);
         auto *tabs = c.Target<QTabWidget>(Target(action));
         if (index >= 0 && index < tabs->count()) {
@@ -251,14 +255,14 @@ bool ItemAction(ActionContext &c, TAction &action) {
         }
         return true;
     }
-    case 57: case 63: { // SetListEntry: the text from group b first, then the index
+    case ActionId::SetListEntry: case ActionId::SetListEntry63: { // the text from group b first, then the index
         const QString text = c.TMacros(action, 1);
         const int32_t index = c.N(action, 0);
         QListWidget *list = TextOrCheckList(c, action);
         SetListEntry(list, index, text, c.ClassOf(list) == u"TCheckListBox");
         return true;
     }
-    case 58: case 64: { // DeleteListEntry
+    case ActionId::DeleteListEntry: case ActionId::DeleteListEntry64: {
         const int32_t index = c.N(action, 0);
         QListWidget *list = TextOrCheckList(c, action);
         const QSignalBlocker quiet(list);
@@ -266,34 +270,34 @@ bool ItemAction(ActionContext &c, TAction &action) {
             delete list->takeItem(index);
         return true;
     }
-    case 59: case 65: { // AddListEntry
+    case ActionId::AddListEntry: case ActionId::AddListEntry65: {
         const QString text = c.TMacros(action, 0);
         QListWidget *list = TextOrCheckList(c, action);
         SetListEntry(list, -1, text, c.ClassOf(list) == u"TCheckListBox");
         return true;
     }
-    case 61: { // SetNumber: the field's text becomes the value, and so raises its change
+    case ActionId::SetNumber: { // the field's text becomes the value, and so raises its change
         const int32_t value = c.N(action, 0);
         c.Target<QSpinBox>(Target(action))->setValue(value);
         return true;
     }
-    case 62: { // SetDate: in the user's short date format
+    case ActionId::SetDate: { // in the user's short date format
         const QDate date = QLocale::system().toDate(action.Text(0, 1), QLocale::ShortFormat);
         if (!date.isValid())
             throw ActionFailure("not a date in the short date format");
         c.Target<QCalendarWidget>(Target(action))->setSelectedDate(date);
         return true;
     }
-    case 66: { // BrowserNavigate
+    case ActionId::BrowserNavigate: {
         const QString address = c.TMacros(action, 0);
         c.Target<TWebBrowser>(Target(action))->Navigate(address);
         return true;
     }
-    case 67: c.Target<TWebBrowser>(Target(action))->Stop(); return true;
-    case 68: c.Target<TWebBrowser>(Target(action))->Refresh(); return true;
-    case 69: c.Target<TWebBrowser>(Target(action))->GoBack(); return true;
-    case 70: c.Target<TWebBrowser>(Target(action))->GoForward(); return true;
-    case 71: { // SetMenuCaption: no path macros
+    case ActionId::BrowserStop: c.Target<TWebBrowser>(Target(action))->Stop(); return true;
+    case ActionId::BrowserRefresh: c.Target<TWebBrowser>(Target(action))->Refresh(); return true;
+    case ActionId::BrowserBack: c.Target<TWebBrowser>(Target(action))->GoBack(); return true;
+    case ActionId::BrowserForward: c.Target<TWebBrowser>(Target(action))->GoForward(); return true;
+    case ActionId::SetMenuCaption: { // no path macros
         const QString caption = c.T(action, 0);
         if (QAction *entry = FindMenuEntry(c, Target(action))) {
             entry->setText(caption);
@@ -302,10 +306,10 @@ bool ItemAction(ActionContext &c, TAction &action) {
         }
         return true;
     }
-    case 77: { // ClickImageButton: slot 34 by the found component's name
+    case ActionId::ClickImageButton: { // slot 34 by the found component's name
         auto *control = qobject_cast<QWidget *>(c.Form.Components().Find(Target(action)));
         if (control)
-            c.Raise(ImageButtonClick, control);
+            c.Raise(EventSlot::ImageButtonClick, control);
         return true;
     }
     default:

@@ -1,11 +1,14 @@
+// The runtime form's life apart from loading: its design-time components, the handlers of
+// its own events, kiosk mode and the clean-up at close. Loading is in ProgramFormLoad.cpp.
+
 #include "app/ProgramForm.h"
 
-#include "platform/Diagnostics.h"
 #include "actions/ActionExecutor.h"
-#include "shell/TTimer.h"
 #include "items/ItemFactory.h"
+#include "platform/Diagnostics.h"
 #include "platform/TempFolder.h"
 #include "shell/Form2.h"
+#include "shell/TTimer.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -83,32 +86,26 @@ void TProgramForm::CreateDesignTimeContent() {
     image1_ = new QLabel(clientArea_);
     image1_->setScaledContents(true);
     image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    components_.Add(image1_, QStringLiteral("Image1"), QStringLiteral("TImage"));
 
     image2_ = new QLabel(clientArea_);
     image2_->setScaledContents(true);
     image2_->setPixmap(MediaPlaceholder());
     image2_->setGeometry(0, 0, 81, 73);
     image2_->hide();
-    components_.Add(image2_, QStringLiteral("Image2"), QStringLiteral("TImage"));
 
-    for (int i = 0; i < static_cast<int>(panels_.size()); ++i) {
-        panels_[i] = new QFrame(clientArea_);
-        panels_[i]->hide();
-        components_.Add(panels_[i], QStringLiteral("Panel%1").arg(i + 2), QStringLiteral("TPanel"));
+    for (QFrame *&panel : panels_) {
+        panel = new QFrame(clientArea_);
+        panel->hide();
     }
 
     QMenuBar *mainMenu = menuBar();
     mainMenu->setNativeMenuBar(false);
     mainMenu->hide(); // a menu without entries shows no bar
-    components_.Add(mainMenu, QStringLiteral("MainMenu1"), QStringLiteral("TMainMenu"));
 
     popupMenu1_ = new QMenu(this);
-    components_.Add(popupMenu1_, QStringLiteral("PopupMenu1"), QStringLiteral("TPopupMenu"));
 
     trayIcon1_ = new QSystemTrayIcon(this);
     trayIcon1_->setContextMenu(popupMenu1_);
-    components_.Add(trayIcon1_, QStringLiteral("TrayIcon1"), QStringLiteral("TTrayIcon"));
     connect(trayIcon1_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             TrayIcon1Click();
@@ -116,8 +113,17 @@ void TProgramForm::CreateDesignTimeContent() {
 
     timer1_ = new TTimer(this);
     timer1_->SetEnabled(false);
-    components_.Add(timer1_, QStringLiteral("Timer1"), QStringLiteral("TTimer"));
     connect(timer1_, &TTimer::OnTimer, this, &TProgramForm::Timer1Timer);
+
+    // Named in the order of the design-time list, which the loader also checks menu names
+    // against.
+    std::vector<QObject *> objects{image1_, image2_};
+    objects.insert(objects.end(), panels_.begin(), panels_.end());
+    objects.insert(objects.end(), {mainMenu, popupMenu1_, trayIcon1_, timer1_});
+    const auto &designTime = DesignTimeComponents();
+    Q_ASSERT(objects.size() == designTime.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        components_.Add(objects[i], designTime[i].Name, designTime[i].ClassName);
 
     resize(629, 442);
 }
@@ -160,45 +166,47 @@ void TProgramForm::RunGuarded(const char *handler, const std::function<void()> &
     }
 }
 
+void TProgramForm::RaiseEvent(EventSlot slot, const QString &sender) {
+    RunGuarded("an item's handler", [&] { dispatcher_.DispatchByName(slot, sender); });
+}
+
 void TProgramForm::MenuItemClick(QObject *sender) {
     RunGuarded("MenuItemClick", [&] {
         if (sender)
-            dispatcher_.DispatchByName(31, sender->objectName());
+            dispatcher_.DispatchByName(EventSlot::MenuItemClick, sender->objectName());
     });
 }
 
 void TProgramForm::Timer1Timer() {
-    RunGuarded("Timer1Timer", [&] { dispatcher_.DispatchEveryEntry(36); });
+    RunGuarded("Timer1Timer", [&] { dispatcher_.DispatchEveryEntry(EventSlot::Timer1Timer); });
 }
 
 void TProgramForm::TrayIcon1Click() {
-    RunGuarded("TrayIcon1Click", [&] { dispatcher_.DispatchEveryEntry(37); });
+    RunGuarded("TrayIcon1Click", [&] { dispatcher_.DispatchEveryEntry(EventSlot::TrayIcon1Click); });
 }
 
 void TProgramForm::FormShow() {
-    RunGuarded("FormShow", [&] { dispatcher_.DispatchFirstEntry(39); });
+    RunGuarded("FormShow", [&] { dispatcher_.DispatchFirstEntry(EventSlot::FormShow); });
 }
 
 void TProgramForm::FormResize() {
     RunGuarded("FormResize", [&] {
         if (isVisible())
-            dispatcher_.DispatchFirstEntry(41);
+            dispatcher_.DispatchFirstEntry(EventSlot::FormResize);
     });
 }
 
 void TProgramForm::FormCloseQuery() {
     // The author's close actions run; the close always goes ahead.
-    RunGuarded("FormCloseQuery", [&] { dispatcher_.DispatchFirstEntry(40); });
+    RunGuarded("FormCloseQuery", [&] { dispatcher_.DispatchFirstEntry(EventSlot::FormCloseQuery); });
 }
 
 void TProgramForm::FormClose() {
     RunGuarded("FormClose", [&] {
-        // The player is stopped before any of its files is deleted.
+        // The splash picture and the player's file go with the program. Item fonts are
+        // values here: nothing to free.
         DeleteTempFile(splashPicturePath_);
         DeleteTempFile(playerPath_);
-        // Item fonts are values here: nothing to free.
-        if (QFile::exists(playerPath_))
-            DeleteTempFile(playerPath_);
         if (kioskMode_)
             ToggleKioskMode();
         form2_->close();

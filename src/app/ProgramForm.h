@@ -1,7 +1,9 @@
 #pragma once
 
+#include "actions/ActionHost.h"
 #include "actions/Dispatch.h"
 #include "items/ComponentIndex.h"
+#include "items/ItemHost.h"
 #include "project/ProjectText.h"
 
 #include <QMainWindow>
@@ -26,13 +28,14 @@ class TTimer;
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
 // The runtime form: hosts every item, the main menu and the tray icon, loads the project
-// when it is created and raises the form-level event slots.
-class TProgramForm : public QMainWindow {
+// when it is created and raises the form-level event slots. The item factory and the
+// actions see it through their own narrow interfaces.
+class TProgramForm : public QMainWindow, public ItemHost, public ActionHost {
     Q_OBJECT
 public:
     struct Context {
         QString SourceFile;      // the file whose end holds the package
-        ActionExecutor Executor; // performs one action; nothing when empty
+        PerformAction Executor;  // performs one action; the engine's own executor when empty
     };
 
     // Creating the form runs FormCreate, which loads the whole project.
@@ -42,24 +45,29 @@ public:
     // Where loading stopped, when it did not reach its end.
     const std::optional<LoadFailure> &LoadStoppedAt() const { return loadFailure_; }
 
-    const TProject &Project() const { return project_; }
+    const TProject &Project() const override { return project_; }
     TProject &Project() { return project_; }
+    const std::vector<TItem> &ItemTable() const override { return project_.ItemTable; }
     EventDispatcher &Dispatcher() { return dispatcher_; }
-    ComponentIndex &Components() { return components_; }
+    ComponentIndex &Components() override { return components_; }
     const ComponentIndex &Components() const { return components_; }
-    const QString &SourceFile() const { return context_.SourceFile; }
+    const QString &SourceFile() const override { return context_.SourceFile; }
     TItemFactory &Items() { return *items_; }
     const TItemFactory &Items() const { return *items_; }
+    QWidget &FormWindow() override { return *this; }
 
     // The widget that is the form's client area: items live on it.
-    QWidget *ClientArea() const { return clientArea_; }
+    QWidget *ClientArea() const override { return clientArea_; }
     QLabel *Image1() const { return image1_; }
-    QLabel *Image2() const { return image2_; }
-    QFrame *Panel(int poolIndex) const { return panels_[poolIndex]; }
-    QMenu *PopupMenu1() const { return popupMenu1_; }
-    QSystemTrayIcon *TrayIcon1() const { return trayIcon1_; }
-    TTimer *Timer1() const { return timer1_; }
+    QLabel *Image2() const override { return image2_; }
+    QFrame *Panel(int poolIndex) const override { return panels_[poolIndex]; }
+    QMenu *PopupMenu1() const override { return popupMenu1_; }
+    QSystemTrayIcon *TrayIcon1() const override { return trayIcon1_; }
+    TTimer *Timer1() const override { return timer1_; }
     TForm2 *Form2() const { return form2_; }
+
+    // The handlers of the items' events: SLOT dispatched by the sender's name.
+    void RaiseEvent(EventSlot slot, const QString &sender) override;
 
     TColor Color() const { return color_; }
     void SetColor(TColor color);
@@ -72,7 +80,7 @@ public:
     bool KioskMode() const { return kioskMode_; }
     // Kiosk mode makes the form frameless, stay-on-top and full-screen; leaving it (or
     // closing the program) restores the form as it was. The flag flips whatever happens.
-    void ToggleKioskMode();
+    void ToggleKioskMode() override;
     bool UseSplash() const { return useSplash_; }
     bool ShapeProgram() const { return shapeProgram_; }
     const QString &SplashPicturePath() const { return splashPicturePath_; }
@@ -116,7 +124,7 @@ private:
     QWidget *clientArea_ = nullptr;
     QLabel *image1_ = nullptr;
     QLabel *image2_ = nullptr;
-    std::array<QFrame *, 40> panels_{};
+    std::array<QFrame *, PanelPoolSize> panels_{};
     QMenu *popupMenu1_ = nullptr;
     QSystemTrayIcon *trayIcon1_ = nullptr;
     TTimer *timer1_ = nullptr;

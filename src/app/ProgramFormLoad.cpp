@@ -78,11 +78,13 @@ void TProgramForm::FormCreate() {
         // Parse, then apply exactly what was read, in the text's order.
         project_ = ParseProjectText(package->ProjectText(), CodePage::Current());
         items_->ClearTabMenus();
-        for (int line = 1; line <= std::min(project_.HeaderLinesRead, 16); ++line)
+        // The menu stands where the MenuCount line would be: after the icon line.
+        const int read = project_.HeaderLinesRead;
+        for (int line = 1; line <= std::min(read, int(HeaderLine::Icon)); ++line)
             ApplyHeaderLine(line);
-        if (project_.HeaderLinesRead >= 16)
+        if (read >= int(HeaderLine::Icon))
             ApplyMenu();
-        for (int line = 18; line <= project_.HeaderLinesRead; ++line)
+        for (int line = int(HeaderLine::UseSplash); line <= read; ++line)
             ApplyHeaderLine(line);
         if (project_.HeaderLinesRead == HeaderLineCount) {
             items_->ClearTrayButtons();

@@ -17,7 +17,7 @@ ControlEvents::ControlEvents(QWidget *control, MouseSlots slots, Raise raise)
 
 void ControlEvents::Watch(QWidget *widget) {
     widget->installEventFilter(this);
-    if (slots_.Move != NoSlot)
+    if (slots_.Move)
         widget->setMouseTracking(true);
 }
 
@@ -31,15 +31,15 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event) {
     }
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (slots_.Move != NoSlot)
-            raise_(slots_.Move);
+        if (slots_.Move)
+            raise_(*slots_.Move);
         break;
     case QEvent::Enter:
         if (watched == control_) {
             if (OnEnter)
                 OnEnter();
-            if (slots_.Enter != NoSlot)
-                raise_(slots_.Enter);
+            if (slots_.Enter)
+                raise_(*slots_.Enter);
         }
         break;
     case QEvent::Leave:
@@ -62,8 +62,8 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event) {
         pressed_ = false;
         if (OnRelease)
             OnRelease();
-        if (click && slots_.Click != NoSlot)
-            raise_(slots_.Click);
+        if (click && slots_.Click)
+            raise_(*slots_.Click);
         break;
     }
     default:

@@ -1,8 +1,8 @@
 #include "items/ItemFactory.h"
 
 #include "platform/Diagnostics.h"
-#include "app/ProgramForm.h"
 #include "items/ItemEvents.h"
+#include "items/ItemHost.h"
 #include "items/ItemLists.h"
 #include "items/Pictures.h"
 #include "items/WebControls.h"
@@ -79,26 +79,22 @@ void ShowStretchedPicture(QLabel *image, const QString &path) {
 
 } // namespace
 
-TItemFactory::TItemFactory(TProgramForm &form) : form_(form) { PreparePanelPool(); }
+TItemFactory::TItemFactory(ItemHost &host) : host_(host) { PreparePanelPool(); }
 
 void TItemFactory::PreparePanelPool() {
     for (int i = 0; i < PanelPoolSize; ++i)
-        panelPool_[i] = {QStringLiteral("Panel%1").arg(i + 2), -1};
+        panelPool_[i] = {PoolPanelName(i), -1};
 }
 
-void TItemFactory::Raise(int slot, QObject *sender) const {
-    try {
-        if (sender)
-            form_.Dispatcher().DispatchByName(slot, sender->objectName());
-    } catch (...) {
-        Diagnose(QStringLiteral("the handler of slot %1 failed").arg(slot));
-    }
+void TItemFactory::Raise(EventSlot slot, QObject *sender) const {
+    if (sender)
+        host_.RaiseEvent(slot, sender->objectName());
 }
 
 QWidget *TItemFactory::FindTabPage(const QString &name) const {
-    const auto &items = form_.Project().ItemTable;
+    const auto &items = host_.ItemTable();
     for (const TItem &item : items) {
-        auto *tabs = qobject_cast<QTabWidget *>(form_.Components().Find(item.Name));
+        auto *tabs = qobject_cast<QTabWidget *>(host_.Components().Find(item.Name));
         if (!tabs)
             continue;
         for (int p = 0; p < tabs->count(); ++p) {
@@ -106,11 +102,11 @@ QWidget *TItemFactory::FindTabPage(const QString &name) const {
                 return tabs->widget(p);
         }
     }
-    return form_.ClientArea();
+    return host_.ClientArea();
 }
 
 QPoint TItemFactory::TabPageOffset(int i) const {
-    const QString &parent = form_.Project().ItemTable[i].ParentName;
+    const QString &parent = host_.ItemTable()[i].ParentName;
     for (const TMyPageControl &menu : tabMenus_) {
         for (int p = 0; p <= menu.TabCount && p < static_cast<int>(menu.ArrTabs.size()); ++p) {
             if (menu.ArrTabs[p]->objectName() == parent)
@@ -129,7 +125,7 @@ int TItemFactory::NextFlashPanel() const {
 }
 
 int TItemFactory::ItemIndexByName(const QString &name) const {
-    const auto &items = form_.Project().ItemTable;
+    const auto &items = host_.ItemTable();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         if (items[i].Name == name)
             return i;
@@ -139,12 +135,12 @@ int TItemFactory::ItemIndexByName(const QString &name) const {
 
 QWidget *TItemFactory::ResolveParent(const TItem &item) const {
     if (item.ParentName == u"ProgramForm")
-        return form_.ClientArea();
+        return host_.ClientArea();
     return FindTabPage(item.ParentName);
 }
 
 void TItemFactory::CreateEarlyItem(int i) {
-    const TItem &item = form_.Project().ItemTable[i];
+    const TItem &item = host_.ItemTable()[i];
     if (item.ItemType == ItemNone || item.ItemType == ItemImage || item.ItemType == ItemFlash ||
         item.ItemType == ItemImageButton)
         return;
@@ -154,7 +150,7 @@ void TItemFactory::CreateEarlyItem(int i) {
 }
 
 void TItemFactory::CreateLateItem(int i) {
-    const TItem &item = form_.Project().ItemTable[i];
+    const TItem &item = host_.ItemTable()[i];
     QWidget *parent = ResolveParent(item);
     const QPoint offset = TabPageOffset(i);
     TItem late = item;
@@ -164,7 +160,7 @@ void TItemFactory::CreateLateItem(int i) {
 }
 
 void TItemFactory::BuildImageButtonPictures(int i) {
-    const TItem &item = form_.Project().ItemTable[i];
+    const TItem &item = host_.ItemTable()[i];
     ImageButtonPictures pictures;
     LoadPictureFile(pictures.MouseOff, item.MouseOffLocation);
     LoadPictureFile(pictures.MouseOn, item.MouseOnLocation);
@@ -179,301 +175,358 @@ void TItemFactory::ShowImageButtonPicture(QWidget *control, QImage ImageButtonPi
         label->setPixmap(Pixmap(it->second.*which));
 }
 
-void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidget *parent, int itemIndex) {
-    ComponentIndex &index = form_.Components();
-    auto raise = [this](QObject *sender) { return [this, sender](int slot) { Raise(slot, sender); }; };
-    // The common set-up: parent, name, size, the kind's own properties, hint, place, handlers.
-    auto common = [&](QWidget *w, const char *className, const std::function<void()> &own) {
-        Name(index, w, item.Name, className);
-        w->resize(item.Width, item.Height);
-        own();
-        ApplyHint(w, item.Hint);
-        w->move(left, top);
-        w->show();
-    };
+// Everything the set-up of one item works with.
+struct TItemFactory::Setup {
+    TItemFactory &Factory;
+    const TItem &Item;
+    QWidget *Parent;
+    int Left;
+    int Top;
+    int ItemIndex;
 
-    try {
-        switch (item.ItemType) {
-        case ItemButton: {
-            auto *w = new QPushButton(parent);
-            common(w, "TButton", [&] {
-                w->setText(item.Caption);
-                ApplyFont(w, item.Font);
-            });
-            QObject::connect(w, &QPushButton::clicked, w, [this, w] { Raise(ButtonClick, w); });
-            new ControlEvents(w, {ButtonMouseMove, NoSlot, NoSlot}, raise(w));
-            break;
-        }
-        case ItemImage: {
-            auto *w = new QLabel(parent);
-            common(w, "TImage", [&] { ShowStretchedPicture(w, item.Location); });
-            new ControlEvents(w, {ImageMouseMove, NoSlot, ImageClick}, raise(w));
-            break;
-        }
-        case ItemLabel: {
-            auto *w = new QLabel(parent);
-            common(w, "TLabel", [&] {
-                ApplyFont(w, item.Font);
-                w->setText(item.Caption);
-                w->setTextFormat(Qt::PlainText);
-                // Labels size themselves to their caption.
-                w->adjustSize();
-            });
-            new ControlEvents(w, {LabelMouseMove, NoSlot, LabelClick}, raise(w));
-            break;
-        }
-        case ItemRadioGroup: {
-            auto *w = new QGroupBox(parent);
-            common(w, "TRadioGroup", [&] {
-                w->setTitle(item.Caption);
-                ApplyFont(w, item.Font);
-                auto *layout = new QVBoxLayout(w);
-                auto *group = new QButtonGroup(w);
-                group->setObjectName(QStringLiteral("Buttons"));
-                const QStringList entries = SplitList(item.Location);
-                for (int e = 0; e < entries.size(); ++e) {
-                    auto *button = new QRadioButton(entries[e], w);
-                    group->addButton(button, e);
-                    layout->addWidget(button);
-                }
-                if (item.Index >= 0 && item.Index < entries.size())
-                    group->button(item.Index)->setChecked(true);
-            });
-            auto *group = w->findChild<QButtonGroup *>(QStringLiteral("Buttons"));
-            QObject::connect(group, &QButtonGroup::buttonClicked, w, [this, w] { Raise(RadioButtonGroupClick, w); });
-            new ControlEvents(w, {NoSlot, NoSlot, RadioButtonGroupClick}, raise(w));
-            break;
-        }
-        case ItemCheckBox: {
-            auto *w = new QCheckBox(parent);
-            common(w, "TCheckBox", [&] {
-                w->setText(item.Caption);
-                w->setChecked(item.AutoPlay);
-                ApplyFont(w, item.Font);
-            });
-            QObject::connect(w, &QCheckBox::clicked, w, [this, w] {
-                Raise(w->isChecked() ? CheckBoxChecked : CheckBoxUnchecked, w);
-            });
-            new ControlEvents(w, {CheckBoxMouseMove, NoSlot, NoSlot}, raise(w));
-            break;
-        }
-        case ItemTextBox: {
-            auto *w = new QPlainTextEdit(parent);
-            common(w, "TMemo", [&] {
-                w->setPlainText(item.Caption);
-                ApplyFont(w, item.Font);
-                const auto bars = TextToInteger(item.Location);
-                if (!bars)
-                    throw SetupFailure("the scroll bar setting is not an integer");
-                const bool vertical = *bars == 0 || *bars == 2;
-                const bool horizontal = *bars == 1 || *bars == 2;
-                w->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-                w->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            });
-            // The text box's change is a change of its text, not of its formatting.
-            auto last = std::make_shared<QString>(w->toPlainText());
-            QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w, last] {
-                const QString now = w->toPlainText();
-                if (now == *last)
-                    return;
-                *last = now;
-                Raise(TextBoxChange, w);
-            });
-            new ControlEvents(w, {TextBoxMouseMove, NoSlot, TextBoxClick}, raise(w));
-            break;
-        }
-        case ItemDropDown: {
-            auto *w = new QComboBox(parent);
-            common(w, "TComboBox", [&] {
-                w->setEditable(false);
-                ApplyFont(w, item.Font);
-                w->addItems(SplitList(item.Location));
-                w->setCurrentIndex(item.Index >= 0 && item.Index < w->count() ? item.Index : -1);
-            });
-            QObject::connect(w, &QComboBox::activated, w, [this, w] { Raise(DropDownMenuChange, w); });
-            new ControlEvents(w, {NoSlot, DropDownMenuMouseEnter, NoSlot}, raise(w));
-            break;
-        }
-        case ItemTabMenu: {
-            auto *w = new QTabWidget(parent);
-            common(w, "TPageControl", [&] {
-                ApplyFont(w, item.Font);
-                if (static_cast<int>(tabMenus_.size()) >= MaxTabMenus)
-                    throw SetupFailure("the tab menu table is full");
-                tabMenus_.push_back({QString(), -1, {}, w});
-                const size_t record = tabMenus_.size() - 1;
-                ComponentIndex pages; // the pages belong to their tab menu
-                for (const auto &[caption, name] : SplitPages(item.Caption)) {
-                    TMyPageControl &menu = tabMenus_[record];
-                    if (menu.TabCount + 1 >= MaxTabPages)
-                        throw SetupFailure("the tab menu has no room for more pages");
-                    ++menu.TabCount;
-                    menu.Name = w->objectName();
-                    auto *page = new QWidget;
-                    menu.ArrTabs.push_back(page);
-                    w->addTab(page, QString());
-                    if (!pages.Add(page, name, QStringLiteral("TTabSheet")))
-                        throw SetupFailure("the page name is not an identifier or is taken");
-                    index.Record(page, name, QStringLiteral("TTabSheet"));
-                    w->setTabText(w->indexOf(page), caption);
-                }
-                if (item.Index >= 0 && item.Index < w->count())
-                    w->setCurrentIndex(item.Index);
-            });
-            QObject::connect(w, &QTabWidget::currentChanged, w, [this, w] { Raise(TabMenuChange, w); });
-            new ControlEvents(w, {TabMenuMouseMove, NoSlot, NoSlot}, raise(w));
-            break;
-        }
-        case ItemCheckListBox: {
-            auto *w = new QListWidget(parent);
-            common(w, "TCheckListBox", [&] {
-                ApplyFont(w, item.Font);
-                for (const auto &[checked, text] : SplitCheckedList(item.Caption)) {
-                    auto *row = new QListWidgetItem(text, w);
-                    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-                    row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-                }
-            });
-            QObject::connect(w, &QListWidget::itemChanged, w, [this, w] {
-                const QListWidgetItem *current = w->item(w->currentRow());
-                if (current)
-                    Raise(current->checkState() == Qt::Checked ? CheckListBoxChecked : CheckListBoxUnchecked, w);
-            });
-            new ControlEvents(w, {CheckListBoxMouseMove, NoSlot, NoSlot}, raise(w));
-            break;
-        }
-        case ItemTextField: {
-            auto *w = new QLineEdit(parent);
-            common(w, "TEdit", [&] {
-                w->setText(item.Caption);
-                ApplyFont(w, item.Font);
-            });
-            QObject::connect(w, &QLineEdit::textChanged, w, [this, w] { Raise(TextFieldChange, w); });
-            new ControlEvents(w, {TextFieldMouseMove, NoSlot, TextFieldClick}, raise(w));
-            break;
-        }
-        case ItemNumberField: {
-            auto *w = new QSpinBox(parent);
-            common(w, "TSpinEdit", [&] {
-                // Minimum and maximum both 0: every value is taken.
-                w->setRange(INT_MIN, INT_MAX);
-                ApplyFont(w, item.Font);
-            });
-            QObject::connect(w, &QSpinBox::textChanged, w, [this, w] { Raise(NumberFieldChange, w); });
-            new ControlEvents(w, {NumberFieldMouseMove, NoSlot, NumberFieldClick}, raise(w));
-            break;
-        }
-        case ItemDateSelector: {
-            auto *w = new QCalendarWidget(parent);
-            common(w, "TMonthCalendar", [] {});
-            QObject::connect(w, &QCalendarWidget::clicked, w, [this, w] { Raise(MonthCalendarClick, w); });
-            new ControlEvents(w, {NoSlot, MonthCalendarMouseEnter, NoSlot}, raise(w));
-            break;
-        }
-        case ItemTextList: {
-            auto *w = new QListWidget(parent);
-            common(w, "TListBox", [&] {
-                ApplyFont(w, item.Font);
-                w->addItems(SplitList(item.Caption));
-            });
-            QObject::connect(w, &QListWidget::clicked, w, [this, w] { Raise(ListBoxClick, w); });
-            new ControlEvents(w, {NoSlot, ListBoxMouseMove, NoSlot}, raise(w));
-            break;
-        }
-        case ItemWebBrowser: {
-            auto *panel = new QFrame(parent);
-            Name(index, panel, item.Name + u'_', "TPanel");
-            panel->resize(item.Width, item.Height);
-            panel->setFrameShape(QFrame::NoFrame);
-            ApplyFont(panel, item.Font);
-            panel->move(left, top);
-            panel->show();
-            auto *layout = new QVBoxLayout(panel);
-            layout->setContentsMargins(0, 0, 0, 0);
-            TWebBrowser *browser = CreateWebBrowser(panel);
-            if (!browser)
-                throw SetupFailure("the web module is not available");
-            Name(index, browser, item.Name, "TWebBrowser");
-            layout->addWidget(browser);
-            ApplyHint(browser, item.Hint);
-            if (!item.Location.trimmed().isEmpty())
-                browser->Navigate(item.Location);
-            break;
-        }
-        case ItemMediaPlayer: {
-            auto *panel = new QFrame(parent);
-            Name(index, panel, item.Name, "TPanel");
-            ApplyHint(panel, item.Hint);
-            panel->resize(item.Width, item.Height);
-            panel->setFrameShape(QFrame::NoFrame);
-            panel->setAutoFillBackground(true);
-            QPalette palette = panel->palette();
-            palette.setColor(QPalette::Window, ToQColor(0x010101));
-            panel->setPalette(palette);
-            panel->move(left, top);
-            panel->show();
-            auto *placeholder = new QLabel(panel);
-            Name(index, placeholder, item.Name + u'_', "TImage");
-            const QSize size = form_.Image2()->size();
-            placeholder->setScaledContents(true);
-            placeholder->setPixmap(form_.Image2()->pixmap());
-            placeholder->setGeometry(item.Width / 2 - size.width() / 2, item.Height / 2 - size.height() / 2,
-                                     size.width(), size.height());
-            placeholder->show();
-            new ControlEvents(panel, {NoSlot, MediaPlayerMouseMove, MediaPlayerClick}, raise(panel));
-            break;
-        }
-        case ItemFlash: {
-            const int pool = NextFlashPanel();
-            panelPool_[pool].ItemIndex = itemIndex;
-            QFrame *panel = form_.Panel(pool);
-            if (parent != panel->parentWidget())
-                panel->setParent(parent);
-            panel->setGeometry(left, top, item.Width, item.Height);
-            panel->show();
-            TShockwaveFlash *flash = CreateShockwaveFlash(panel);
-            if (!flash)
-                throw SetupFailure("the web module is not available");
-            Name(index, flash, item.Name, "TShockwaveFlash");
-            flash->setGeometry(0, 0, item.Width, item.Height);
-            ApplyHint(flash, item.Hint);
-            flash->LoadMovie(0, item.Location);
-            flash->setEnabled(true);
-            flash->show();
-            flash->Play();
-            break;
-        }
-        case ItemImageButton: {
-            auto *w = new QLabel(parent);
-            common(w, "TImage", [&] { ShowStretchedPicture(w, item.Location); });
-            auto *events = new ControlEvents(w, {NoSlot, ImageButonMouseEnter, ImageButtonClick}, raise(w));
-            events->OnEnter = [this, w] { ShowImageButtonPicture(w, &ImageButtonPictures::MouseOn); };
-            events->OnLeave = [this, w] { ShowImageButtonPicture(w, &ImageButtonPictures::MouseOff); };
-            events->OnPress = [this, w] { ShowImageButtonPicture(w, &ImageButtonPictures::MouseDown); };
-            events->OnRelease = [this, w] { ShowImageButtonPicture(w, &ImageButtonPictures::MouseOn); };
-            break;
-        }
-        case ItemTrayButton: {
-            if (static_cast<int>(trayButtons_.size()) >= MaxTrayButtons)
-                throw SetupFailure("the tray button list is full");
-            QMenu *popup = form_.PopupMenu1();
-            auto *entry = new QAction(popup);
-            trayButtons_.push_back(entry);
-            popup->addAction(entry);
-            Name(trayOwner_, entry, item.Name, "TMenuItem");
-            index.Record(entry, item.Name, QStringLiteral("TMenuItem"));
-            QObject::connect(entry, &QAction::triggered, entry, [this, entry] { Raise(SystemTrayButtonClick, entry); });
-            entry->setText(item.Caption);
-            break;
-        }
-        default:
-            break; // kind 15 and unknown kinds make nothing
-        }
-    } catch (const std::exception &e) {
-        Diagnose(QStringLiteral("item %1 (%2): set-up ended: %3")
-                     .arg(itemIndex)
-                     .arg(item.Name, QString::fromLocal8Bit(e.what())));
+    ComponentIndex &Components() const { return Factory.host_.Components(); }
+    // A handler that raises SLOT by the control's name.
+    auto Raiser(EventSlot slot, QObject *control) const {
+        return [&factory = Factory, slot, control] { factory.Raise(slot, control); };
     }
+};
+
+// What the factory knows of one item kind: the control's class, the mouse slots its
+// handlers raise, and its steps. Kinds with the common set-up (parent, name, size, own
+// properties, hint, place) give Make for the bare control and Own for its properties; the
+// others do their whole set-up in Make and return the control that takes the mouse.
+struct TItemFactory::Kind {
+    int32_t ItemType;
+    const char *ClassName;
+    bool CommonSetUp;
+    MouseSlots Mouse;
+    QWidget *(*Make)(Setup &);
+    void (*Own)(Setup &, QWidget *);
+    // Handlers beyond the mouse: changes and clicks the control reports itself.
+    void (*Wire)(Setup &, QWidget *, ControlEvents *);
+};
+
+const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
+    using S = EventSlot;
+    static const Kind kinds[] = {
+        {ItemButton, "TButton", true, {S::ButtonMouseMove, {}, {}},
+         [](Setup &s) -> QWidget * { return new QPushButton(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             static_cast<QPushButton *>(w)->setText(s.Item.Caption);
+             ApplyFont(w, s.Item.Font);
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             QObject::connect(static_cast<QPushButton *>(w), &QPushButton::clicked, w, s.Raiser(S::ButtonClick, w));
+         }},
+        {ItemImage, "TImage", true, {S::ImageMouseMove, {}, S::ImageClick},
+         [](Setup &s) -> QWidget * { return new QLabel(s.Parent); },
+         [](Setup &s, QWidget *w) { ShowStretchedPicture(static_cast<QLabel *>(w), s.Item.Location); }, nullptr},
+        {ItemLabel, "TLabel", true, {S::LabelMouseMove, {}, S::LabelClick},
+         [](Setup &s) -> QWidget * { return new QLabel(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             auto *label = static_cast<QLabel *>(w);
+             ApplyFont(label, s.Item.Font);
+             label->setText(s.Item.Caption);
+             label->setTextFormat(Qt::PlainText);
+             // Labels size themselves to their caption.
+             label->adjustSize();
+         },
+         nullptr},
+        {ItemRadioGroup, "TRadioGroup", true, {{}, {}, S::RadioButtonGroupClick},
+         [](Setup &s) -> QWidget * { return new QGroupBox(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             auto *box = static_cast<QGroupBox *>(w);
+             box->setTitle(s.Item.Caption);
+             ApplyFont(box, s.Item.Font);
+             auto *layout = new QVBoxLayout(box);
+             auto *group = new QButtonGroup(box);
+             group->setObjectName(QStringLiteral("Buttons"));
+             const QStringList entries = SplitList(s.Item.Location);
+             for (int e = 0; e < entries.size(); ++e) {
+                 auto *button = new QRadioButton(entries[e], box);
+                 group->addButton(button, e);
+                 layout->addWidget(button);
+             }
+             if (s.Item.Index >= 0 && s.Item.Index < entries.size())
+                 group->button(s.Item.Index)->setChecked(true);
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             auto *group = w->findChild<QButtonGroup *>(QStringLiteral("Buttons"));
+             QObject::connect(group, &QButtonGroup::buttonClicked, w, s.Raiser(S::RadioButtonGroupClick, w));
+         }},
+        {ItemCheckBox, "TCheckBox", true, {S::CheckBoxMouseMove, {}, {}},
+         [](Setup &s) -> QWidget * { return new QCheckBox(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             auto *box = static_cast<QCheckBox *>(w);
+             box->setText(s.Item.Caption);
+             box->setChecked(s.Item.AutoPlay);
+             ApplyFont(box, s.Item.Font);
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             auto *box = static_cast<QCheckBox *>(w);
+             TItemFactory &factory = s.Factory;
+             QObject::connect(box, &QCheckBox::clicked, box, [&factory, box] {
+                 factory.Raise(box->isChecked() ? S::CheckBoxChecked : S::CheckBoxUnchecked, box);
+             });
+         }},
+        {ItemTextBox, "TMemo", true, {S::TextBoxMouseMove, {}, S::TextBoxClick},
+         [](Setup &s) -> QWidget * { return new QPlainTextEdit(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             auto *memo = static_cast<QPlainTextEdit *>(w);
+             memo->setPlainText(s.Item.Caption);
+             ApplyFont(memo, s.Item.Font);
+             const auto bars = TextToInteger(s.Item.Location);
+             if (!bars)
+                 throw SetupFailure("the scroll bar setting is not an integer");
+             const bool vertical = *bars == 0 || *bars == 2;
+             const bool horizontal = *bars == 1 || *bars == 2;
+             memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+             memo->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             auto *memo = static_cast<QPlainTextEdit *>(w);
+             // The text box's change is a change of its text, not of its formatting.
+             auto last = std::make_shared<QString>(memo->toPlainText());
+             TItemFactory &factory = s.Factory;
+             QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [&factory, memo, last] {
+                 const QString now = memo->toPlainText();
+                 if (now == *last)
+                     return;
+                 *last = now;
+                 factory.Raise(S::TextBoxChange, memo);
+             });
+         }},
+        {ItemDropDown, "TComboBox", true, {{}, S::DropDownMenuMouseEnter, {}},
+         [](Setup &s) -> QWidget * { return new QComboBox(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             auto *combo = static_cast<QComboBox *>(w);
+             combo->setEditable(false);
+             ApplyFont(combo, s.Item.Font);
+             combo->addItems(SplitList(s.Item.Location));
+             combo->setCurrentIndex(s.Item.Index >= 0 && s.Item.Index < combo->count() ? s.Item.Index : -1);
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             QObject::connect(static_cast<QComboBox *>(w), &QComboBox::activated, w, s.Raiser(S::DropDownMenuChange, w));
+         }},
+        {ItemTabMenu, "TPageControl", true, {S::TabMenuMouseMove, {}, {}},
+         [](Setup &s) -> QWidget * { return new QTabWidget(s.Parent); },
+         [](Setup &s, QWidget *w) { s.Factory.AddTabPages(s, static_cast<QTabWidget *>(w)); },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             QObject::connect(static_cast<QTabWidget *>(w), &QTabWidget::currentChanged, w, s.Raiser(S::TabMenuChange, w));
+         }},
+        {ItemCheckListBox, "TCheckListBox", true, {S::CheckListBoxMouseMove, {}, {}},
+         [](Setup &s) -> QWidget * { return new QListWidget(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             auto *list = static_cast<QListWidget *>(w);
+             ApplyFont(list, s.Item.Font);
+             for (const auto &[checked, text] : SplitCheckedList(s.Item.Caption)) {
+                 auto *row = new QListWidgetItem(text, list);
+                 row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+                 row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+             }
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             auto *list = static_cast<QListWidget *>(w);
+             TItemFactory &factory = s.Factory;
+             QObject::connect(list, &QListWidget::itemChanged, list, [&factory, list] {
+                 if (const QListWidgetItem *current = list->item(list->currentRow()))
+                     factory.Raise(current->checkState() == Qt::Checked ? S::CheckListBoxChecked : S::CheckListBoxUnchecked, list);
+             });
+         }},
+        {ItemTextField, "TEdit", true, {S::TextFieldMouseMove, {}, S::TextFieldClick},
+         [](Setup &s) -> QWidget * { return new QLineEdit(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             static_cast<QLineEdit *>(w)->setText(s.Item.Caption);
+             ApplyFont(w, s.Item.Font);
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             QObject::connect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, w, s.Raiser(S::TextFieldChange, w));
+         }},
+        {ItemNumberField, "TSpinEdit", true, {S::NumberFieldMouseMove, {}, S::NumberFieldClick},
+         [](Setup &s) -> QWidget * { return new QSpinBox(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             // Minimum and maximum both 0: every value is taken.
+             static_cast<QSpinBox *>(w)->setRange(INT_MIN, INT_MAX);
+             ApplyFont(w, s.Item.Font);
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             QObject::connect(static_cast<QSpinBox *>(w), &QSpinBox::textChanged, w, s.Raiser(S::NumberFieldChange, w));
+         }},
+        {ItemDateSelector, "TMonthCalendar", true, {{}, S::MonthCalendarMouseEnter, {}},
+         [](Setup &s) -> QWidget * { return new QCalendarWidget(s.Parent); },
+         [](Setup &, QWidget *) {}, // no font
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             QObject::connect(static_cast<QCalendarWidget *>(w), &QCalendarWidget::clicked, w, s.Raiser(S::MonthCalendarClick, w));
+         }},
+        {ItemTextList, "TListBox", true, {{}, S::ListBoxMouseMove, {}},
+         [](Setup &s) -> QWidget * { return new QListWidget(s.Parent); },
+         [](Setup &s, QWidget *w) {
+             ApplyFont(w, s.Item.Font);
+             static_cast<QListWidget *>(w)->addItems(SplitList(s.Item.Caption));
+         },
+         [](Setup &s, QWidget *w, ControlEvents *) {
+             QObject::connect(static_cast<QListWidget *>(w), &QListWidget::clicked, w, s.Raiser(S::ListBoxClick, w));
+         }},
+        {ItemWebBrowser, "TWebBrowser", false, {}, [](Setup &s) { return s.Factory.MakeWebBrowser(s); }, nullptr, nullptr},
+        {ItemMediaPlayer, "TPanel", false, {{}, S::MediaPlayerMouseMove, S::MediaPlayerClick},
+         [](Setup &s) { return s.Factory.MakeMediaPlayer(s); }, nullptr, nullptr},
+        {ItemFlash, "TShockwaveFlash", false, {}, [](Setup &s) { return s.Factory.MakeFlash(s); }, nullptr, nullptr},
+        {ItemImageButton, "TImage", true, {{}, S::ImageButonMouseEnter, S::ImageButtonClick},
+         [](Setup &s) -> QWidget * { return new QLabel(s.Parent); },
+         [](Setup &s, QWidget *w) { ShowStretchedPicture(static_cast<QLabel *>(w), s.Item.Location); },
+         [](Setup &s, QWidget *w, ControlEvents *events) {
+             TItemFactory &f = s.Factory;
+             events->OnEnter = [&f, w] { f.ShowImageButtonPicture(w, &ImageButtonPictures::MouseOn); };
+             events->OnLeave = [&f, w] { f.ShowImageButtonPicture(w, &ImageButtonPictures::MouseOff); };
+             events->OnPress = [&f, w] { f.ShowImageButtonPicture(w, &ImageButtonPictures::MouseDown); };
+             events->OnRelease = [&f, w] { f.ShowImageButtonPicture(w, &ImageButtonPictures::MouseOn); };
+         }},
+        {ItemTrayButton, "TMenuItem", false, {}, [](Setup &s) { return s.Factory.MakeTrayButton(s); }, nullptr, nullptr},
+    };
+    for (const Kind &kind : kinds) {
+        if (kind.ItemType == itemType)
+            return &kind;
+    }
+    return nullptr; // kind 15 and unknown kinds make nothing
+}
+
+void TItemFactory::AddTabPages(Setup &s, QTabWidget *w) {
+    ApplyFont(w, s.Item.Font);
+    if (static_cast<int>(tabMenus_.size()) >= MaxTabMenus)
+        throw SetupFailure("the tab menu table is full");
+    tabMenus_.push_back({QString(), -1, {}, w});
+    const size_t record = tabMenus_.size() - 1;
+    ComponentIndex pages; // the pages belong to their tab menu
+    for (const auto &[caption, name] : SplitPages(s.Item.Caption)) {
+        TMyPageControl &menu = tabMenus_[record];
+        if (menu.TabCount + 1 >= MaxTabPages)
+            throw SetupFailure("the tab menu has no room for more pages");
+        ++menu.TabCount;
+        menu.Name = w->objectName();
+        auto *page = new QWidget;
+        menu.ArrTabs.push_back(page);
+        w->addTab(page, QString());
+        if (!pages.Add(page, name, QStringLiteral("TTabSheet")))
+            throw SetupFailure("the page name is not an identifier or is taken");
+        s.Components().Record(page, name, QStringLiteral("TTabSheet"));
+        w->setTabText(w->indexOf(page), caption);
+    }
+    if (s.Item.Index >= 0 && s.Item.Index < w->count())
+        w->setCurrentIndex(s.Item.Index);
+}
+
+QWidget *TItemFactory::MakeWebBrowser(Setup &s) {
+    const TItem &item = s.Item;
+    auto *panel = new QFrame(s.Parent);
+    Name(s.Components(), panel, item.Name + u'_', "TPanel");
+    panel->resize(item.Width, item.Height);
+    panel->setFrameShape(QFrame::NoFrame);
+    ApplyFont(panel, item.Font);
+    panel->move(s.Left, s.Top);
+    panel->show();
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TWebBrowser *browser = CreateWebBrowser(panel);
+    if (!browser)
+        throw SetupFailure("the web module is not available");
+    Name(s.Components(), browser, item.Name, "TWebBrowser");
+    layout->addWidget(browser);
+    ApplyHint(browser, item.Hint);
+    if (!item.Location.trimmed().isEmpty())
+        browser->Navigate(item.Location);
+    return nullptr; // browsers raise no events
+}
+
+QWidget *TItemFactory::MakeMediaPlayer(Setup &s) {
+    const TItem &item = s.Item;
+    auto *panel = new QFrame(s.Parent);
+    Name(s.Components(), panel, item.Name, "TPanel");
+    ApplyHint(panel, item.Hint);
+    panel->resize(item.Width, item.Height);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, ToQColor(0x010101));
+    panel->setPalette(palette);
+    panel->move(s.Left, s.Top);
+    panel->show();
+    auto *placeholder = new QLabel(panel);
+    Name(s.Components(), placeholder, item.Name + u'_', "TImage");
+    const QSize size = host_.Image2()->size();
+    placeholder->setScaledContents(true);
+    placeholder->setPixmap(host_.Image2()->pixmap());
+    placeholder->setGeometry(item.Width / 2 - size.width() / 2, item.Height / 2 - size.height() / 2, size.width(),
+                             size.height());
+    placeholder->show();
+    return panel;
+}
+
+QWidget *TItemFactory::MakeFlash(Setup &s) {
+    const TItem &item = s.Item;
+    const int pool = NextFlashPanel();
+    panelPool_[pool].ItemIndex = s.ItemIndex;
+    QFrame *panel = host_.Panel(pool);
+    if (s.Parent != panel->parentWidget())
+        panel->setParent(s.Parent);
+    panel->setGeometry(s.Left, s.Top, item.Width, item.Height);
+    panel->show();
+    TShockwaveFlash *flash = CreateShockwaveFlash(panel);
+    if (!flash)
+        throw SetupFailure("the web module is not available");
+    Name(s.Components(), flash, item.Name, "TShockwaveFlash");
+    flash->setGeometry(0, 0, item.Width, item.Height);
+    ApplyHint(flash, item.Hint);
+    flash->LoadMovie(0, item.Location);
+    flash->setEnabled(true);
+    flash->show();
+    flash->Play();
+    return nullptr; // flash movies raise no events
+}
+
+QWidget *TItemFactory::MakeTrayButton(Setup &s) {
+    if (static_cast<int>(trayButtons_.size()) >= MaxTrayButtons)
+        throw SetupFailure("the tray button list is full");
+    QMenu *popup = host_.PopupMenu1();
+    auto *entry = new QAction(popup);
+    trayButtons_.push_back(entry);
+    popup->addAction(entry);
+    Name(trayOwner_, entry, s.Item.Name, "TMenuItem");
+    s.Components().Record(entry, s.Item.Name, QStringLiteral("TMenuItem"));
+    QObject::connect(entry, &QAction::triggered, entry, s.Raiser(EventSlot::SystemTrayButtonClick, entry));
+    entry->setText(s.Item.Caption);
+    return nullptr; // a menu entry, not a control
+}
+
+void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidget *parent, int itemIndex) {
+    const Kind *kind = FindKind(item.ItemType);
+    if (!kind)
+        return;
+    Setup s{*this, item, parent, left, top, itemIndex};
+    try {
+        QWidget *control = kind->Make(s);
+        if (kind->CommonSetUp) {
+            Name(host_.Components(), control, item.Name, kind->ClassName);
+            control->resize(item.Width, item.Height);
+            kind->Own(s, control);
+            ApplyHint(control, item.Hint);
+            control->move(left, top);
+            control->show();
+        }
+        if (!control)
+            return;
+        ControlEvents *events = nullptr;
+        if (kind->Mouse.Move || kind->Mouse.Enter || kind->Mouse.Click)
+            events = new ControlEvents(control, kind->Mouse, [this, control](EventSlot slot) { Raise(slot, control); });
+        if (kind->Wire)
+            kind->Wire(s, control, events);
+    } catch (const std::exception &e) {
+        Diagnose(QStringLiteral("item %1 (%2): set-up ended: %3").arg(itemIndex).arg(item.Name, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+const char *TItemFactory::ClassNameOf(int32_t itemType) {
+    const Kind *kind = FindKind(itemType);
+    return kind ? kind->ClassName : nullptr;
 }
 
 } // namespace formrun

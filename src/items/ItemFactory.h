@@ -4,7 +4,7 @@
 // the handlers that raise its event slots.
 
 #include "items/ComponentIndex.h"
-#include "project/Records.h"
+#include "project/ProjectText.h"
 
 #include <QImage>
 #include <QPoint>
@@ -20,7 +20,7 @@ class QWidget;
 
 namespace formrun {
 
-class TProgramForm;
+class ItemHost;
 
 // One tab menu: its pages in order.
 struct TMyPageControl {
@@ -39,7 +39,6 @@ struct TPair {
 inline constexpr int MaxTabMenus = 101;
 inline constexpr int MaxTabPages = 1001;
 inline constexpr int MaxTrayButtons = 101;
-inline constexpr int PanelPoolSize = 40;
 
 // The three pictures of an image button.
 struct ImageButtonPictures {
@@ -48,7 +47,7 @@ struct ImageButtonPictures {
 
 class TItemFactory {
 public:
-    explicit TItemFactory(TProgramForm &form);
+    explicit TItemFactory(ItemHost &host);
 
     // Before the project text is read: the pool panels get their names and are free, the
     // tab menu table is empty. Before the item blocks: the tray button list is empty.
@@ -84,11 +83,24 @@ public:
     const std::vector<QAction *> &TrayButtons() const { return trayButtons_; }
     const std::map<int, ImageButtonPictures> &ImageButtons() const { return imageButtons_; }
 
-private:
-    QWidget *ResolveParent(const TItem &item) const;
-    void Raise(int slot, QObject *sender) const;
+    // The control class an item kind makes ("TButton", "TPanel" for a media player, ...);
+    // nothing for kinds that make no control.
+    static const char *ClassNameOf(int32_t itemType);
 
-    TProgramForm &form_;
+private:
+    struct Setup;
+    struct Kind;
+    static const Kind *FindKind(int32_t itemType);
+
+    QWidget *ResolveParent(const TItem &item) const;
+    void Raise(EventSlot slot, QObject *sender) const;
+    void AddTabPages(Setup &s, QTabWidget *w);
+    QWidget *MakeWebBrowser(Setup &s);
+    QWidget *MakeMediaPlayer(Setup &s);
+    QWidget *MakeFlash(Setup &s);
+    QWidget *MakeTrayButton(Setup &s);
+
+    ItemHost &host_;
     std::vector<TMyPageControl> tabMenus_;
     std::array<TPair, PanelPoolSize> panelPool_;
     std::vector<QAction *> trayButtons_;

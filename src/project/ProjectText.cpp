@@ -9,13 +9,28 @@
 
 namespace formrun {
 
+QString PoolPanelName(int poolIndex) { return QStringLiteral("Panel%1").arg(poolIndex + 2); }
+
+const std::vector<DesignTimeComponent> &DesignTimeComponents() {
+    static const std::vector<DesignTimeComponent> components = [] {
+        std::vector<DesignTimeComponent> list{{QStringLiteral("Image1"), QStringLiteral("TImage")},
+                                              {QStringLiteral("Image2"), QStringLiteral("TImage")}};
+        for (int i = 0; i < PanelPoolSize; ++i)
+            list.push_back({PoolPanelName(i), QStringLiteral("TPanel")});
+        list.push_back({QStringLiteral("MainMenu1"), QStringLiteral("TMainMenu")});
+        list.push_back({QStringLiteral("PopupMenu1"), QStringLiteral("TPopupMenu")});
+        list.push_back({QStringLiteral("TrayIcon1"), QStringLiteral("TTrayIcon")});
+        list.push_back({QStringLiteral("Timer1"), QStringLiteral("TTimer")});
+        return list;
+    }();
+    return components;
+}
+
 const QStringList &DesignTimeComponentNames() {
     static const QStringList names = [] {
-        QStringList list{QStringLiteral("Image1"), QStringLiteral("Image2")};
-        for (int i = 2; i <= 41; ++i)
-            list << QStringLiteral("Panel%1").arg(i);
-        list << QStringLiteral("MainMenu1") << QStringLiteral("PopupMenu1") << QStringLiteral("TrayIcon1")
-             << QStringLiteral("Timer1");
+        QStringList list;
+        for (const DesignTimeComponent &c : DesignTimeComponents())
+            list << c.Name;
         return list;
     }();
     return names;

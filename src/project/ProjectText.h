@@ -40,7 +40,19 @@ struct TProject {
     bool Complete() const { return !Failure.has_value(); }
 };
 
-// Names of the runtime form's design-time components; a menu entry may not take one.
+// The runtime form's design-time components in creation order: two images, the 40 panels
+// handed out to flash items, the main menu, the tray icon's popup menu, the tray icon and
+// the program timer.
+struct DesignTimeComponent {
+    QString Name;
+    QString ClassName;
+};
+inline constexpr int PanelPoolSize = 40;
+const std::vector<DesignTimeComponent> &DesignTimeComponents();
+// "Panel2" for pool entry 0 up to "Panel41" for entry 39.
+QString PoolPanelName(int poolIndex);
+
+// Names of the design-time components; a menu entry may not take one.
 const QStringList &DesignTimeComponentNames();
 
 // True when NAME is accepted as a component name: empty, or a letter or "_" followed by

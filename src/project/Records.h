@@ -98,9 +98,27 @@ struct TApplicableComponents {
     std::vector<TComponentAndAction> Components; // at most MaxComponents
 };
 
+// The 42 event slots, named for the handler that raises them. 16 and 17 are the check
+// box's click by its state after the click, 22 and 23 the check list box's likewise.
+enum class EventSlot : int {
+    ButtonMouseMove = 0, ImageMouseMove = 1, LabelMouseMove = 2, RadioButtonGroupMouseMove = 3,
+    CheckBoxMouseMove = 4, TextBoxMouseMove = 5, DropDownMenuMouseEnter = 6, TabMenuMouseMove = 7,
+    CheckListBoxMouseMove = 8, TextFieldMouseMove = 9, NumberFieldMouseMove = 10, MonthCalendarMouseEnter = 11,
+    ButtonClick = 12, ImageClick = 13, LabelClick = 14, RadioButtonGroupClick = 15, CheckBoxChecked = 16,
+    CheckBoxUnchecked = 17, TextBoxClick = 18, TextBoxChange = 19, DropDownMenuChange = 20, TabMenuChange = 21,
+    CheckListBoxChecked = 22, CheckListBoxUnchecked = 23, TextFieldClick = 24, TextFieldChange = 25,
+    NumberFieldClick = 26, NumberFieldChange = 27, MonthCalendarClick = 28, ListBoxClick = 29,
+    ListBoxMouseMove = 30, MenuItemClick = 31, MediaPlayerClick = 32, MediaPlayerMouseMove = 33,
+    ImageButtonClick = 34, ImageButonMouseEnter = 35, Timer1Timer = 36, TrayIcon1Click = 37,
+    SystemTrayButtonClick = 38, FormShow = 39, FormCloseQuery = 40, FormResize = 41,
+};
+
 // Indexed by slot number. Every record starts empty: empty names and zero counts.
 struct TEventTable {
     std::array<TApplicableComponents, EventTableSize> Slots;
+
+    TApplicableComponents &operator[](EventSlot slot) { return Slots[static_cast<size_t>(slot)]; }
+    const TApplicableComponents &operator[](EventSlot slot) const { return Slots[static_cast<size_t>(slot)]; }
 };
 
 // Entries and actions that a count names but the text never filled keep the table's

@@ -24,9 +24,11 @@ TComponentAndAction Entry(const QString &name, std::vector<int> ids) {
     return entry;
 }
 
-void SetSlot(TEventTable &table, int slot, std::vector<TComponentAndAction> entries) {
-    table.Slots[slot].Components = std::move(entries);
-    table.Slots[slot].ComponentCount = static_cast<int32_t>(table.Slots[slot].Components.size()) - 1;
+using S = EventSlot;
+
+void SetSlot(TEventTable &table, EventSlot slot, std::vector<TComponentAndAction> entries) {
+    table[slot].Components = std::move(entries);
+    table[slot].ComponentCount = static_cast<int32_t>(table[slot].Components.size()) - 1;
 }
 
 class DispatchTest : public testing::Test {
@@ -37,24 +39,24 @@ protected:
 };
 
 TEST_F(DispatchTest, ByNameRunsEveryEntryWithExactlyThatNameInTableOrder) {
-    SetSlot(table, 12, {Entry(QStringLiteral("Send"), {1, 2}), Entry(QStringLiteral("Other"), {3}),
+    SetSlot(table, S::ButtonClick, {Entry(QStringLiteral("Send"), {1, 2}), Entry(QStringLiteral("Other"), {3}),
                         Entry(QStringLiteral("send"), {4}), Entry(QStringLiteral("Send"), {5})});
-    dispatcher.DispatchByName(12, QStringLiteral("Send"));
+    dispatcher.DispatchByName(S::ButtonClick, QStringLiteral("Send"));
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 5}));
     ran.clear();
-    dispatcher.DispatchByName(12, QStringLiteral("Nobody"));
+    dispatcher.DispatchByName(S::ButtonClick, QStringLiteral("Nobody"));
     EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(DispatchTest, EveryEntryIgnoresNames) {
-    SetSlot(table, 36, {Entry(QStringLiteral("A"), {1}), Entry(QString(), {2, 3}), Entry(QStringLiteral("B"), {})});
-    dispatcher.DispatchEveryEntry(36);
+    SetSlot(table, S::Timer1Timer, {Entry(QStringLiteral("A"), {1}), Entry(QString(), {2, 3}), Entry(QStringLiteral("B"), {})});
+    dispatcher.DispatchEveryEntry(S::Timer1Timer);
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(DispatchTest, FirstEntryRunsOnlyEntryZeroWhateverItsName) {
-    SetSlot(table, 39, {Entry(QStringLiteral("Whatever"), {7, 8}), Entry(QStringLiteral("ProgramForm"), {9})});
-    dispatcher.DispatchFirstEntry(39);
+    SetSlot(table, S::FormShow, {Entry(QStringLiteral("Whatever"), {7, 8}), Entry(QStringLiteral("ProgramForm"), {9})});
+    dispatcher.DispatchFirstEntry(S::FormShow);
     EXPECT_EQ(ran, (std::vector<int>{7, 8}));
 }
 
@@ -72,18 +74,18 @@ TEST_F(DispatchTest, CountsAreHighestIndexes) {
     };
     for (const auto &c : cases) {
         TEventTable t;
-        t.Slots[40].Components = {Entry(QStringLiteral("X"), {1, 2, 3})};
-        t.Slots[40].Components[0].ActionsCount = c.actionsCount;
-        t.Slots[40].ComponentCount = c.componentCount;
+        t[S::FormCloseQuery].Components = {Entry(QStringLiteral("X"), {1, 2, 3})};
+        t[S::FormCloseQuery].Components[0].ActionsCount = c.actionsCount;
+        t[S::FormCloseQuery].ComponentCount = c.componentCount;
         std::vector<int> got;
         EventDispatcher d(t, [&](const TAction &a) { got.push_back(a.ActionID); });
-        d.DispatchFirstEntry(40);
+        d.DispatchFirstEntry(S::FormCloseQuery);
         EXPECT_EQ(got, c.expected) << c.what;
         got.clear();
-        d.DispatchEveryEntry(40);
+        d.DispatchEveryEntry(S::FormCloseQuery);
         EXPECT_EQ(got, c.expected) << c.what;
         got.clear();
-        d.DispatchByName(40, QStringLiteral("X"));
+        d.DispatchByName(S::FormCloseQuery, QStringLiteral("X"));
         EXPECT_EQ(got, c.expected) << c.what;
     }
 }
@@ -93,72 +95,72 @@ TEST_F(DispatchTest, AnUntouchedTableRunsOneBlankActionByItsZeroCounts) {
     // action names no item, so its condition fails when it runs; dispatch still hands it on.
     std::vector<TAction> seen;
     EventDispatcher d(table, [&](const TAction &a) { seen.push_back(a); });
-    d.DispatchFirstEntry(39);
+    d.DispatchFirstEntry(S::FormShow);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].ActionID, 0);
     EXPECT_EQ(seen[0].ConditionParam3, QString());
     seen.clear();
-    d.DispatchByName(12, QStringLiteral("Button1"));
+    d.DispatchByName(S::ButtonClick, QStringLiteral("Button1"));
     EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DispatchTest, AFailingActionEndsAloneAndTheNextOneRuns) {
-    SetSlot(table, 12, {Entry(QStringLiteral("B"), {1, 666, 3}), Entry(QStringLiteral("B"), {4})});
+    SetSlot(table, S::ButtonClick, {Entry(QStringLiteral("B"), {1, 666, 3}), Entry(QStringLiteral("B"), {4})});
     EventDispatcher d(table, [&](const TAction &a) {
         if (a.ActionID == 666)
             throw std::runtime_error("no such item");
         ran.push_back(a.ActionID);
     });
-    d.DispatchByName(12, QStringLiteral("B"));
+    d.DispatchByName(S::ButtonClick, QStringLiteral("B"));
     EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
 }
 
 TEST_F(DispatchTest, TheExecutorGetsACopyNotTheTablesRecord) {
-    SetSlot(table, 12, {Entry(QStringLiteral("B"), {1})});
-    table.Slots[12].Components[0].Actions[0].Text(0, 1) = QStringLiteral("original");
+    SetSlot(table, S::ButtonClick, {Entry(QStringLiteral("B"), {1})});
+    table[S::ButtonClick].Components[0].Actions[0].Text(0, 1) = QStringLiteral("original");
     EventDispatcher d(table, [&](const TAction &a) {
         const_cast<TAction &>(a).Text(0, 1) = QStringLiteral("changed");
     });
-    d.DispatchByName(12, QStringLiteral("B"));
-    EXPECT_EQ(table.Slots[12].Components[0].Actions[0].Text(0, 1), QStringLiteral("original"));
+    d.DispatchByName(S::ButtonClick, QStringLiteral("B"));
+    EXPECT_EQ(table[S::ButtonClick].Components[0].Actions[0].Text(0, 1), QStringLiteral("original"));
 }
 
 TEST_F(DispatchTest, NestedDispatchFromInsideAnAction) {
     // A click action raises another item's click while the first list runs.
-    SetSlot(table, 12, {Entry(QStringLiteral("First"), {1, 2}), Entry(QStringLiteral("Second"), {10, 11})});
+    SetSlot(table, S::ButtonClick, {Entry(QStringLiteral("First"), {1, 2}), Entry(QStringLiteral("Second"), {10, 11})});
     EventDispatcher *self = nullptr;
     EventDispatcher d(table, [&](const TAction &a) {
         ran.push_back(a.ActionID);
         if (a.ActionID == 1)
-            self->DispatchByName(12, QStringLiteral("Second"));
+            self->DispatchByName(S::ButtonClick, QStringLiteral("Second"));
     });
     self = &d;
-    d.DispatchByName(12, QStringLiteral("First"));
+    d.DispatchByName(S::ButtonClick, QStringLiteral("First"));
     EXPECT_EQ(ran, (std::vector<int>{1, 10, 11, 2}));
 }
 
 TEST_F(DispatchTest, TheFormsOwnSlotsDoNotReEnterThemselves) {
     // Kiosk mode, ShowForm or a size set inside the show, close query or resize slot raise
     // that slot again; the running list goes on in order and the slot runs once.
-    for (int slot : {39, 40, 41}) {
+    for (EventSlot slot : {S::FormShow, S::FormCloseQuery, S::FormResize}) {
         TEventTable t;
         SetSlot(t, slot, {Entry(QStringLiteral("ProgramForm"), {1, 2, 3})});
-        SetSlot(t, 12, {Entry(QStringLiteral("B"), {20})});
+        SetSlot(t, S::ButtonClick, {Entry(QStringLiteral("B"), {20})});
         std::vector<int> got;
         EventDispatcher *self = nullptr;
         EventDispatcher d(t, [&](const TAction &a) {
             got.push_back(a.ActionID);
             if (a.ActionID == 2) {
                 self->DispatchFirstEntry(slot);
-                self->DispatchByName(12, QStringLiteral("B")); // other slots still nest
+                self->DispatchByName(S::ButtonClick, QStringLiteral("B")); // other slots still nest
             }
         });
         self = &d;
         d.DispatchFirstEntry(slot);
-        EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 3})) << "slot " << slot;
+        EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 3})) << "slot " << static_cast<int>(slot);
         got.clear();
         d.DispatchFirstEntry(slot); // the next showing runs it again
-        EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 3})) << "slot " << slot;
+        EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 3})) << "slot " << static_cast<int>(slot);
     }
 }
 
@@ -167,15 +169,15 @@ TEST_F(DispatchTest, NestingIsBoundedAndTheBoundIsFreedAfterwards) {
     // dispatch runs until the bound, the one beyond is dropped, and everything unwinds.
     struct Case {
         const char *what;
-        std::vector<std::pair<int, int>> raises; // slot -> slot its action raises
+        std::vector<std::pair<EventSlot, EventSlot>> raises; // slot -> slot its action raises
     } cases[] = {
-        {"a slot raising itself", {{12, 12}}},
-        {"checked and unchecked feeding each other", {{16, 17}, {17, 16}}},
+        {"a slot raising itself", {{S::ButtonClick, S::ButtonClick}}},
+        {"checked and unchecked feeding each other", {{S::CheckBoxChecked, S::CheckBoxUnchecked}, {S::CheckBoxUnchecked, S::CheckBoxChecked}}},
     };
     for (const auto &c : cases) {
         TEventTable t;
         for (auto [from, to] : c.raises)
-            SetSlot(t, from, {Entry(QStringLiteral("Box"), {from, 100 + from})});
+            SetSlot(t, from, {Entry(QStringLiteral("Box"), {int(from), 100 + int(from)})});
         int started = 0, finished = 0, deepest = 0;
         EventDispatcher *self = nullptr;
         EventDispatcher d(t, [&](const TAction &a) {
@@ -186,7 +188,7 @@ TEST_F(DispatchTest, NestingIsBoundedAndTheBoundIsFreedAfterwards) {
             ++started;
             deepest = std::max(deepest, self->Depth());
             for (auto [from, to] : c.raises)
-                if (from == a.ActionID)
+                if (int(from) == a.ActionID)
                     self->DispatchByName(to, QStringLiteral("Box"));
         });
         self = &d;
@@ -203,39 +205,39 @@ TEST_F(DispatchTest, NestingIsBoundedAndTheBoundIsFreedAfterwards) {
 
 TEST_F(DispatchTest, AListRaisingItsOwnEventTwiceEndsAtTheBoundToo) {
     // Without cutting the cascade at the bound, two raises per level would run 2^64 lists.
-    SetSlot(table, 12, {Entry(QStringLiteral("A"), {1, 1, 2})});
+    SetSlot(table, S::ButtonClick, {Entry(QStringLiteral("A"), {1, 1, 2})});
     int performed = 0, raised = 0;
     EventDispatcher *self = nullptr;
     EventDispatcher d(table, [&](const TAction &a) {
         ++performed;
         if (a.ActionID == 1) {
             ++raised;
-            self->DispatchByName(12, QStringLiteral("A"));
+            self->DispatchByName(S::ButtonClick, QStringLiteral("A"));
         }
     });
     self = &d;
-    d.DispatchByName(12, QStringLiteral("A"));
+    d.DispatchByName(S::ButtonClick, QStringLiteral("A"));
     // Every level runs its three actions once: the first raise goes one level deeper, the
     // second finds the cascade cut.
     EXPECT_EQ(performed, 3 * EventDispatcher::MaxNesting);
     EXPECT_EQ(raised, 2 * EventDispatcher::MaxNesting);
     performed = 0;
-    d.DispatchByName(12, QStringLiteral("A"));
+    d.DispatchByName(S::ButtonClick, QStringLiteral("A"));
     EXPECT_EQ(performed, 3 * EventDispatcher::MaxNesting) << "the next event starts afresh";
 }
 
 TEST_F(DispatchTest, DispatchesOneAfterAnotherDoNotCountAsNesting) {
     // A timer whose ticks keep re-raising work, or a long list of clicks, never nests.
-    SetSlot(table, 36, {Entry(QStringLiteral("Timer1"), {1})});
+    SetSlot(table, S::Timer1Timer, {Entry(QStringLiteral("Timer1"), {1})});
     for (int i = 0; i < 3 * EventDispatcher::MaxNesting; ++i)
-        dispatcher.DispatchEveryEntry(36);
+        dispatcher.DispatchEveryEntry(S::Timer1Timer);
     EXPECT_EQ(ran.size(), 3u * EventDispatcher::MaxNesting);
 }
 
 TEST_F(DispatchTest, SlotsOutsideTheTableRunNothing) {
-    dispatcher.DispatchByName(-1, QString());
-    dispatcher.DispatchEveryEntry(101);
-    dispatcher.DispatchFirstEntry(5000);
+    dispatcher.DispatchByName(static_cast<EventSlot>(-1), QString());
+    dispatcher.DispatchEveryEntry(static_cast<EventSlot>(EventTableSize));
+    dispatcher.DispatchFirstEntry(static_cast<EventSlot>(5000));
     EXPECT_TRUE(ran.empty());
 }
 

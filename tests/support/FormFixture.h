@@ -29,7 +29,7 @@ protected:
         form2.reset();
         const QString path = WriteFile(runtime.Path() + QStringLiteral("/app"), QByteArray("ENGINE") + package);
         form2 = std::make_unique<TForm2>();
-        ActionExecutor executor;
+        PerformAction executor;
         if (!UseEngineExecutor)
             executor = [this](const TAction &a) { ran.push_back(a.ActionID); };
         form = std::make_unique<TProgramForm>(form2.get(), TProgramForm::Context{path, executor});

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the actions need of the runtime form: the window itself, its components and
+// records, the program timer, the tray icon, kiosk mode, and the way back into dispatch.
+
+#include "items/ComponentIndex.h"
+#include "project/ProjectText.h"
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace formrun {
+
+class TTimer;
+
+class ActionHost {
+public:
+    virtual ~ActionHost() = default;
+
+    // The runtime form as a window: shown, hidden, moved, sized, closed, its caption read.
+    virtual QWidget &FormWindow() = 0;
+    virtual ComponentIndex &Components() = 0;
+    virtual const TProject &Project() const = 0;
+    // The file whose end holds the package: the program folder and the agent name.
+    virtual const QString &SourceFile() const = 0;
+    virtual TTimer *Timer1() const = 0;
+    virtual QSystemTrayIcon *TrayIcon1() const = 0;
+    // Kiosk mode makes the form frameless, stay-on-top and full-screen; leaving it restores
+    // the form as it was. The flag flips whatever happens.
+    virtual void ToggleKioskMode() = 0;
+    // Dispatches SLOT by SENDER's name, as the control's own handler does.
+    virtual void RaiseEvent(EventSlot slot, const QString &sender) = 0;
+};
+
+} // namespace formrun
