@@ -2,8 +2,8 @@
 
 #include "ActionsRun.h"
 
-#include "mail/LocalSmtpServer.h"
-#include "mail/MailTestSupport.h"
+#include "actions/mail/LocalSmtpServer.h"
+#include "actions/mail/MailTestSupport.h"
 #include "values/LocalServers.h"
 
 namespace formrun::test {
