@@ -110,6 +110,7 @@ private:
     void ApplyHeaderLine(int line);
     void ApplyMenu();
     void ProcessFileSection(const class Package &package);
+    void ApplyBackground(const THeader &header);
     void RunGuarded(const char *handler, const std::function<void()> &body);
 
     TForm2 *form2_;

@@ -164,32 +164,7 @@ void TProgramForm::ApplyMenu() {
     bar->setVisible(!project_.Menu.empty());
 }
 
-void TProgramForm::ProcessFileSection(const Package &package) {
-    FileSectionReader reader(package.FileSection());
-    const QString folder = TempFolder();
-    auto extract = [&](const QString &suffix) -> QString {
-        const FileEntry entry = reader.Next();
-        if (!entry.Present)
-            return QString();
-        const QString path = ExtractEmbeddedFile(folder, suffix, entry.Data);
-        if (path.isEmpty())
-            Diagnose(QStringLiteral("the embedded file \"%1\" could not be extracted").arg(suffix));
-        return path;
-    };
-    const THeader &h = project_.Header;
-
-    // 1. The icon must be there.
-    const QString iconPath = extract(QStringLiteral("icon.ico"));
-    const auto icon = iconPath.isEmpty() ? std::nullopt : LoadIconFile(iconPath);
-    DeleteTempFile(iconPath);
-    if (!icon)
-        throw LoadStop{QStringLiteral("the icon entry is missing or is not an icon")};
-    QApplication::setWindowIcon(*icon);
-    setWindowIcon(*icon);
-    trayIcon1_->setIcon(*icon);
-
-    // 2. The background.
-    backgroundPicturePath_ = extract(BuilderFileName(h.BGImage));
+void TProgramForm::ApplyBackground(const THeader &h) {
     switch (h.BGType) {
     case 2: SetColor(*TextToColor(QStringLiteral("clBtnFace"))); break;
     case 0: {
@@ -212,48 +187,80 @@ void TProgramForm::ProcessFileSection(const Package &package) {
     }
     default: break;
     }
-    // In shaped mode the skin window loads the picture first and deletes it then.
-    if (!shapeProgram_)
-        DeleteTempFile(backgroundPicturePath_);
+}
 
-    // 3. The splash picture's path is kept, splash or not; it is deleted at close.
-    splashPicturePath_ = extract(BuilderFileName(h.SplashPath));
-
-    // 4-6. Image, flash and image-button items: each extracted file's path replaces the
-    // builder's path in the item record; the control takes what it needs (a picture, a
-    // movie's bytes) before its files are deleted.
+void TProgramForm::ProcessFileSection(const Package &package) {
+    FileSectionReader reader(package.FileSection());
+    const QString folder = TempFolder();
+    auto extract = [&](const QString &suffix) -> QString {
+        const FileEntry entry = reader.Next();
+        if (!entry.Present)
+            return QString();
+        const QString path = ExtractEmbeddedFile(folder, suffix, entry.Data);
+        if (path.isEmpty())
+            Diagnose(QStringLiteral("the embedded file \"%1\" could not be extracted").arg(suffix));
+        return path;
+    };
+    const THeader &h = project_.Header;
     auto &items = project_.ItemTable;
-    auto extractInto = [&](QString &field) { field = extract(BuilderFileName(field)); };
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (items[i].ItemType != ItemImage)
-            continue;
-        extractInto(items[i].Location);
-        items_->CreateLateItem(i);
-        DeleteTempFile(items[i].Location);
-    }
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (items[i].ItemType != ItemFlash)
-            continue;
-        extractInto(items[i].Location);
-        items_->CreateLateItem(i);
-        DeleteTempFile(items[i].Location);
-    }
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        TItem &item = items[i];
-        if (item.ItemType != ItemImageButton)
-            continue;
-        extractInto(item.MouseOffLocation);
-        extractInto(item.MouseOnLocation);
-        extractInto(item.MouseDownLocation);
-        items_->CreateLateItem(i);
-        items_->BuildImageButtonPictures(i);
-        for (const QString *path : {&item.MouseOffLocation, &item.MouseOnLocation, &item.MouseDownLocation})
-            DeleteTempFile(*path);
-    }
 
-    // 7. The player, only for a project with a media item.
-    if (HasMediaItem(project_))
-        playerPath_ = extract(QStringLiteral("mplayer.exe"));
+    // The file section holds the entries that the project text implies, in the plan's order:
+    // formpack writes them by the same plan.
+    for (const PlannedEntry &entry : PlanFileSection(project_)) {
+        switch (entry.EntryKind) {
+        case PlannedEntry::Icon: { // the icon must be there
+            const QString iconPath = extract(QStringLiteral("icon.ico"));
+            const auto icon = iconPath.isEmpty() ? std::nullopt : LoadIconFile(iconPath);
+            DeleteTempFile(iconPath);
+            if (!icon)
+                throw LoadStop{QStringLiteral("the icon entry is missing or is not an icon")};
+            QApplication::setWindowIcon(*icon);
+            setWindowIcon(*icon);
+            trayIcon1_->setIcon(*icon);
+            break;
+        }
+        case PlannedEntry::Background:
+            backgroundPicturePath_ = extract(BuilderFileName(entry.BuilderPath));
+            ApplyBackground(h);
+            // In shaped mode the skin window loads the picture first and deletes it then.
+            if (!shapeProgram_)
+                DeleteTempFile(backgroundPicturePath_);
+            break;
+        case PlannedEntry::Splash: // kept, splash or not; deleted at close
+            splashPicturePath_ = extract(BuilderFileName(entry.BuilderPath));
+            break;
+        // Image, flash and image-button items: each extracted file's path replaces the
+        // builder's path in the item record; the control takes what it needs (a picture, a
+        // movie's bytes) before its files are deleted.
+        case PlannedEntry::Image:
+        case PlannedEntry::Flash: {
+            QString &location = items[entry.ItemIndex].Location;
+            location = extract(BuilderFileName(location));
+            items_->CreateLateItem(entry.ItemIndex);
+            DeleteTempFile(location);
+            break;
+        }
+        case PlannedEntry::ImageButtonOff:
+        case PlannedEntry::ImageButtonOn: {
+            TItem &item = items[entry.ItemIndex];
+            QString &location = entry.EntryKind == PlannedEntry::ImageButtonOff ? item.MouseOffLocation : item.MouseOnLocation;
+            location = extract(BuilderFileName(location));
+            break;
+        }
+        case PlannedEntry::ImageButtonDown: { // the button's last picture: now it is made
+            TItem &item = items[entry.ItemIndex];
+            item.MouseDownLocation = extract(BuilderFileName(item.MouseDownLocation));
+            items_->CreateLateItem(entry.ItemIndex);
+            items_->BuildImageButtonPictures(entry.ItemIndex);
+            for (const QString *path : {&item.MouseOffLocation, &item.MouseOnLocation, &item.MouseDownLocation})
+                DeleteTempFile(*path);
+            break;
+        }
+        case PlannedEntry::Player: // only for a project with a media item
+            playerPath_ = extract(QStringLiteral("mplayer.exe"));
+            break;
+        }
+    }
     if (reader.Truncated())
         Diagnose(QStringLiteral("the file section ends inside an entry: later entries are absent"));
 }
