@@ -28,25 +28,6 @@ constexpr FieldKind KindOf() {
             [](const Record &r) -> ConstFieldPtr { return &r.member; }                         \
     }
 
-// Param<n><suffix> of group G as the action's I-th parameter field (I from 0 to 111).
-template <size_t I>
-RecordField<TAction> ParamField(const std::array<std::string, ParamGroupCount * ParamsPerGroup> &keys) {
-    constexpr int g = I / ParamsPerGroup;
-    constexpr int n = I % ParamsPerGroup + 1;
-    if constexpr (n % 2 == 1)
-        return {keys[I].c_str(), FieldKind::Text, true, [](TAction &a) -> FieldPtr { return &a.Text(g, n); },
-                [](const TAction &a) -> ConstFieldPtr { return &a.Text(g, n); }};
-    else
-        return {keys[I].c_str(), FieldKind::Integer, true, [](TAction &a) -> FieldPtr { return &a.Number(g, n); },
-                [](const TAction &a) -> ConstFieldPtr { return &a.Number(g, n); }};
-}
-
-template <size_t... I>
-void AddParamFields(std::vector<RecordField<TAction>> &fields,
-                    const std::array<std::string, ParamGroupCount * ParamsPerGroup> &keys, std::index_sequence<I...>) {
-    (fields.push_back(ParamField<I>(keys)), ...);
-}
-
 } // namespace
 
 const std::vector<RecordField<THeader>> &HeaderFields() {
@@ -106,27 +87,6 @@ const std::vector<RecordField<TItem>> &ItemFields() {
         FIELD(TItem, "MouseOnLocation", false, MouseOnLocation),
         FIELD(TItem, "MouseDownLocation", false, MouseDownLocation),
     };
-    return fields;
-}
-
-const std::vector<RecordField<TAction>> &ActionFields() {
-    static const std::array<std::string, ParamGroupCount * ParamsPerGroup> paramKeys = [] {
-        std::array<std::string, ParamGroupCount * ParamsPerGroup> keys;
-        for (int g = 0; g < ParamGroupCount; ++g) {
-            for (int n = 1; n <= ParamsPerGroup; ++n)
-                keys[g * ParamsPerGroup + n - 1] = ParamKey(g, n).toStdString();
-        }
-        return keys;
-    }();
-    static const std::vector<RecordField<TAction>> fields = [] {
-        std::vector<RecordField<TAction>> list{FIELD(TAction, "ActionID", true, ActionID)};
-        AddParamFields(list, paramKeys, std::make_index_sequence<ParamGroupCount * ParamsPerGroup>());
-        list.push_back(FIELD(TAction, "ConditionID", true, ConditionID));
-        list.push_back(FIELD(TAction, "ConditionParam1", true, ConditionParam1));
-        list.push_back(FIELD(TAction, "ConditionParam2", true, ConditionParam2));
-        list.push_back(FIELD(TAction, "ConditionParam3", true, ConditionParam3));
-        return list;
-    }();
     return fields;
 }
 

@@ -6,6 +6,8 @@
 
 #include "project/Records.h"
 
+#include <array>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,7 +39,60 @@ struct RecordField {
 const std::vector<RecordField<THeader>> &HeaderFields();
 // Item fields in block order, after the "---" separator line.
 const std::vector<RecordField<TItem>> &ItemFields();
-// The 117 fields of an action in block order, every one keyed.
-const std::vector<RecordField<TAction>> &ActionFields();
+
+namespace detail {
+
+// "Param<n><suffix>" of group G as a constant text.
+template <int G, int N>
+inline constexpr auto ParamKeyChars = [] {
+    std::array<char, 9> key{};
+    size_t i = 0;
+    for (char c : {'P', 'a', 'r', 'a', 'm'})
+        key[i++] = c;
+    if (N >= 10)
+        key[i++] = static_cast<char>('0' + N / 10);
+    key[i++] = static_cast<char>('0' + N % 10);
+    if (G > 0)
+        key[i++] = static_cast<char>('a' + G);
+    return key;
+}();
+
+template <size_t I>
+constexpr RecordField<TAction> ParamField() {
+    constexpr int g = static_cast<int>(I) / ParamsPerGroup;
+    constexpr int n = static_cast<int>(I) % ParamsPerGroup + 1;
+    if constexpr (n % 2 == 1)
+        return {ParamKeyChars<g, n>.data(), FieldKind::Text, true, [](TAction &a) -> FieldPtr { return &a.Text(g, n); },
+                [](const TAction &a) -> ConstFieldPtr { return &a.Text(g, n); }};
+    else
+        return {ParamKeyChars<g, n>.data(), FieldKind::Integer, true, [](TAction &a) -> FieldPtr { return &a.Number(g, n); },
+                [](const TAction &a) -> ConstFieldPtr { return &a.Number(g, n); }};
+}
+
+template <size_t... I>
+constexpr std::array<RecordField<TAction>, ActionLineCount> MakeActionFields(std::index_sequence<I...>) {
+    return {{
+        {"ActionID", FieldKind::Integer, true, [](TAction &a) -> FieldPtr { return &a.ActionID; },
+         [](const TAction &a) -> ConstFieldPtr { return &a.ActionID; }},
+        ParamField<I>()...,
+        {"ConditionID", FieldKind::Integer, true, [](TAction &a) -> FieldPtr { return &a.ConditionID; },
+         [](const TAction &a) -> ConstFieldPtr { return &a.ConditionID; }},
+        {"ConditionParam1", FieldKind::Text, true, [](TAction &a) -> FieldPtr { return &a.ConditionParam1; },
+         [](const TAction &a) -> ConstFieldPtr { return &a.ConditionParam1; }},
+        {"ConditionParam2", FieldKind::Integer, true, [](TAction &a) -> FieldPtr { return &a.ConditionParam2; },
+         [](const TAction &a) -> ConstFieldPtr { return &a.ConditionParam2; }},
+        {"ConditionParam3", FieldKind::Text, true, [](TAction &a) -> FieldPtr { return &a.ConditionParam3; },
+         [](const TAction &a) -> ConstFieldPtr { return &a.ConditionParam3; }},
+    }};
+}
+
+} // namespace detail
+
+// The 117 fields of an action in block order, every one keyed: a constant table, built at
+// compile time.
+inline constexpr std::array<RecordField<TAction>, ActionLineCount> ActionFieldTable =
+    detail::MakeActionFields(std::make_index_sequence<ParamGroupCount * ParamsPerGroup>());
+
+inline const std::array<RecordField<TAction>, ActionLineCount> &ActionFields() { return ActionFieldTable; }
 
 } // namespace formrun

@@ -63,8 +63,8 @@ QJsonArray MenuEntriesToJson(const std::vector<TMenuEntryData> &entries) {
     return list;
 }
 
-template <typename Record>
-bool ReadFields(const std::vector<RecordField<Record>> &fields, const QJsonObject &json, Record &record,
+template <typename Fields, typename Record>
+bool ReadFields(const Fields &fields, const QJsonObject &json, Record &record,
                 const QString &where, QString *error) {
     for (const auto &f : fields) {
         const QString key = QString::fromLatin1(f.Key);

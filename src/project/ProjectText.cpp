@@ -58,8 +58,8 @@ struct Stop {
 };
 
 // Each field's key as its line starts, "Key:", in table order.
-template <typename Record>
-std::vector<std::string> LineKeys(const std::vector<RecordField<Record>> &fields) {
+template <typename Fields>
+std::vector<std::string> LineKeys(const Fields &fields) {
     std::vector<std::string> keys;
     keys.reserve(fields.size());
     for (const auto &f : fields)
@@ -303,9 +303,15 @@ void Parser::ReadItem(TItem &item) {
 
 void Parser::ReadAction(TAction &action) {
     static const std::vector<std::string> keys = LineKeys(ActionFields());
-    const auto &fields = ActionFields();
-    for (size_t i = 0; i < fields.size(); ++i)
-        ReadField(fields[i], keys[i], action);
+    // Actions are most of a project text: every field of this table is a keyed text or
+    // integer, so the walk needs no more than that one test per line.
+    for (size_t i = 0; i < ActionFieldTable.size(); ++i) {
+        const RecordField<TAction> &f = ActionFieldTable[i];
+        if (f.Kind == FieldKind::Integer)
+            f.Integer(action) = KeyedInteger(keys[i]);
+        else
+            f.Text(action) = KeyedText(keys[i]);
+    }
 }
 
 void Parser::ReadSlotSection(TEventTable &events) {
