@@ -2,6 +2,7 @@
 
 #include "platform/Diagnostics.h"
 #include "items/web/WebModule.h"
+#include "platform/OwnExecutable.h"
 
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -19,7 +20,7 @@ const QString ModuleFileName = QStringLiteral("formrun_web.so");
 // serves programs that run from elsewhere in the build (the tests).
 QStringList ModuleCandidates() {
     QStringList candidates;
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QFileInfo self(OwnExecutable());
     candidates << QFileInfo(self.canonicalFilePath()).absolutePath() + QLatin1Char('/') + ModuleFileName;
 #ifdef FORMRUN_WEB_MODULE_DIR
     candidates << QStringLiteral(FORMRUN_WEB_MODULE_DIR "/") + ModuleFileName;
