@@ -6,6 +6,7 @@
 #include "app/ProgramForm.h"
 #include "platform/CodePage.h"
 #include "platform/OwnExecutable.h"
+#include "platform/WebSandbox.h"
 #include "shell/Form2.h"
 #include "shell/SplashScreenForm.h"
 
@@ -17,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 using namespace formrun;
 
@@ -104,9 +104,7 @@ int main(int argc, char *argv[]) {
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // Running as root, the web engine's sandbox cannot start.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    DisableWebSandboxForRoot();
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("formrun"));

@@ -3,12 +3,11 @@
 #include "platform/Diagnostics.h"
 #include "items/web/WebModule.h"
 #include "platform/OwnExecutable.h"
+#include "platform/WebSandbox.h"
 
 #include <QFileInfo>
 #include <QPluginLoader>
 #include <QVBoxLayout>
-
-#include <unistd.h>
 
 namespace formrun {
 
@@ -38,9 +37,7 @@ struct LoadedModule {
 const LoadedModule &Module() {
     static const LoadedModule loaded = [] {
         LoadedModule result;
-        // Running as root, the web engine's sandbox cannot start.
-        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        DisableWebSandboxForRoot();
         for (const QString &candidate : ModuleCandidates()) {
             if (!QFileInfo::exists(candidate))
                 continue;
