@@ -5,19 +5,19 @@
 #include "app/Inspect.h"
 #include "app/ProgramForm.h"
 #include "platform/CodePage.h"
+#include "platform/OwnExecutable.h"
+#include "platform/WebSandbox.h"
 #include "shell/Form2.h"
 #include "shell/SplashScreenForm.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 using namespace formrun;
 
@@ -79,9 +79,7 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // The running executable by its real path, so that its folder is the program folder.
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    const ParsedCommandLine command = ParseCommandLine(arguments, self.isEmpty() ? QStringLiteral("/proc/self/exe") : self);
+    const ParsedCommandLine command = ParseCommandLine(arguments, OwnExecutable());
     if (!command.Error.isEmpty()) {
         PrintTo(stderr, QStringLiteral("formrun: %1\nTry 'formrun --help'.\n").arg(command.Error));
         return 2;
@@ -106,9 +104,7 @@ int main(int argc, char *argv[]) {
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // Running as root, the web engine's sandbox cannot start.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    DisableWebSandboxForRoot();
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("formrun"));

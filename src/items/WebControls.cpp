@@ -2,12 +2,12 @@
 
 #include "platform/Diagnostics.h"
 #include "items/web/WebModule.h"
+#include "platform/OwnExecutable.h"
+#include "platform/WebSandbox.h"
 
 #include <QFileInfo>
 #include <QPluginLoader>
 #include <QVBoxLayout>
-
-#include <unistd.h>
 
 namespace formrun {
 
@@ -19,7 +19,7 @@ const QString ModuleFileName = QStringLiteral("formrun_web.so");
 // serves programs that run from elsewhere in the build (the tests).
 QStringList ModuleCandidates() {
     QStringList candidates;
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QFileInfo self(OwnExecutable());
     candidates << QFileInfo(self.canonicalFilePath()).absolutePath() + QLatin1Char('/') + ModuleFileName;
 #ifdef FORMRUN_WEB_MODULE_DIR
     candidates << QStringLiteral(FORMRUN_WEB_MODULE_DIR "/") + ModuleFileName;
@@ -37,9 +37,7 @@ struct LoadedModule {
 const LoadedModule &Module() {
     static const LoadedModule loaded = [] {
         LoadedModule result;
-        // Running as root, the web engine's sandbox cannot start.
-        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        DisableWebSandboxForRoot();
         for (const QString &candidate : ModuleCandidates()) {
             if (!QFileInfo::exists(candidate))
                 continue;

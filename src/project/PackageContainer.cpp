@@ -1,13 +1,11 @@
 #include "project/PackageContainer.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace formrun {
 
@@ -90,29 +88,11 @@ std::optional<Package> Package::FromBytes(QByteArray bytes, QString *error) {
 QString Package::WritePackageCopy(const QString &folder) const {
     if (folder.isEmpty())
         return QString();
-    // A private temporary file renamed over the copy: a reader sees the old copy or the
-    // new one, never half of one. The copy is rewritten at every start and needs no sync
-    // to the disk.
+    // Replaced, not rewritten in place: a reader sees the old copy or the new one, never
+    // half of one. The copy is rewritten at every start and needs no sync to the disk.
     const QString path = folder + QStringLiteral("pmf.tavo");
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    if (!ReplaceFileAtomically(path, std::string_view(bytes_.constData(), static_cast<size_t>(bytes_.size()))))
         return QString();
-    size_t written = 0;
-    while (written < static_cast<size_t>(bytes_.size())) {
-        const ssize_t n = ::write(fd, bytes_.constData() + written, static_cast<size_t>(bytes_.size()) - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool complete = ::close(fd) == 0 && written == static_cast<size_t>(bytes_.size());
-    if (!complete || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return QString();
-    }
     return path;
 }
 
@@ -158,24 +138,13 @@ QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::s
     const QString safeSuffix = SafeFileNamePart(suffix);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = folder + QString::number(QRandomGenerator::global()->bounded(100000000)) + safeSuffix;
-        const QByteArray native = QFile::encodeName(path);
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
+        const FileDescriptor file = CreatePrivateFile(path);
+        if (!file.IsOpen()) {
             if (errno == EEXIST)
                 continue;
             return QString();
         }
-        size_t written = 0;
-        while (written < data.size()) {
-            const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR)
-                    continue;
-                break;
-            }
-            written += static_cast<size_t>(n);
-        }
-        ::close(fd);
+        WriteWhole(file.Get(), data); // a failed write leaves the file as far as it got
         return path;
     }
     return QString();
