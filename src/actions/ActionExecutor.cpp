@@ -33,13 +33,7 @@ QObject *ActionContext::Find(const QString &name) const {
     return object;
 }
 
-QString ActionContext::ClassOf(const QObject *object) const {
-    for (const auto &entry : Form.Components().InCreationOrder()) {
-        if (entry.Object == object)
-            return entry.ClassName;
-    }
-    return QString();
-}
+QString ActionContext::ClassOf(const QObject *object) const { return Form.Components().ClassOf(object); }
 
 int32_t ActionContext::KindOf(const QObject *control) const {
     const auto &items = Form.Project().ItemTable;

@@ -31,13 +31,7 @@ struct Control {
 
 Control FindControl(const ComponentIndex &components, const QString &name) {
     QObject *object = components.Find(name);
-    if (!object)
-        return {};
-    for (const ComponentIndex::Entry &entry : components.InCreationOrder()) {
-        if (entry.Object == object)
-            return {object, entry.ClassName};
-    }
-    return {object, QString()};
+    return {object, components.ClassOf(object)};
 }
 
 // A text box's lines are separated by CR LF, as the original control gave them.
@@ -188,17 +182,11 @@ int32_t FormItemValues::ReadItemNumber(const QString &name) {
 std::optional<QString> FormItemValues::ReadItemValueByOrdinal(ItemValueKind kind, int32_t n) {
     if (n <= 0)
         return std::nullopt;
-    // The class of every component, gathered once for the walk.
-    QHash<const QObject *, QString> classes;
-    for (const ComponentIndex::Entry &entry : components_.InCreationOrder()) {
-        if (entry.Object && !classes.contains(entry.Object.data()))
-            classes.insert(entry.Object.data(), entry.ClassName);
-    }
     const QLatin1String wanted = ClassOfKind(kind);
     int32_t count = 0;
     for (const TItem &item : itemTable_) {
         QObject *object = components_.Find(item.Name);
-        if (!object || classes.value(object) != wanted)
+        if (!object || components_.ClassOf(object) != wanted)
             continue;
         if (++count == n)
             return ValueByOrdinal(kind, object, item);
