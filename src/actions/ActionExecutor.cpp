@@ -2,19 +2,14 @@
 
 #include "actions/ActionContext.h"
 #include "platform/Diagnostics.h"
+#include "items/ControlKinds.h"
 #include "items/ItemFactory.h"
 
-#include <QButtonGroup>
-#include <QFileInfo>
+#include <QAbstractButton>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 
 namespace formrun {
@@ -50,29 +45,9 @@ void ActionContext::Raise(int slot, const QObject *sender) const {
 
 namespace {
 
-// The text of a control as it reports it: the caption of a button, label, check box or
-// radio button group; the shown text of a text box, text field, number field or drop down.
-std::optional<QString> ControlText(QObject *object) {
-    if (auto *w = qobject_cast<QAbstractButton *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QLabel *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QGroupBox *>(object))
-        return w->title();
-    if (auto *w = qobject_cast<QPlainTextEdit *>(object))
-        return w->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    if (auto *w = qobject_cast<QLineEdit *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QSpinBox *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QComboBox *>(object))
-        return w->currentText();
-    return std::nullopt;
-}
-
 // The text of the selected button of a radio button group; none without a selection.
 std::optional<QString> SelectedRadioText(QGroupBox *group) {
-    for (QRadioButton *button : group->findChildren<QRadioButton *>()) {
+    for (QAbstractButton *button : RadioEntries(group)) {
         if (button->isChecked())
             return button->text();
     }
@@ -118,7 +93,8 @@ bool TActionExecutor::ConditionPasses(const TAction &action) {
     case 5:
     case 6:
     case 7: {
-        const auto shown = ControlText(c.Find(name));
+        QObject *control = c.Find(name);
+        const auto shown = ControlText(c.ClassOf(control), control);
         if (!shown)
             throw ActionFailure("the item has no text");
         return *shown == text;
