@@ -99,6 +99,22 @@ void AddCheckListState(QJsonObject &out, const QObject *object) {
     }
 }
 
+void AddRadioState(QJsonObject &out, const QObject *object) {
+    const auto *group = qobject_cast<const QGroupBox *>(object);
+    if (!group)
+        return;
+    QStringList items;
+    int checked = -1;
+    const QList<QAbstractButton *> entries = RadioEntries(group);
+    for (int i = 0; i < entries.size(); ++i) {
+        items << entries[i]->text();
+        if (entries[i]->isChecked())
+            checked = i;
+    }
+    out.insert(QStringLiteral("Items"), Texts(items));
+    out.insert(QStringLiteral("ItemIndex"), checked);
+}
+
 void AddNumberState(QJsonObject &out, const QObject *object) {
     if (const auto *spin = qobject_cast<const QSpinBox *>(object))
         out.insert(QStringLiteral("Value"), spin->value());
@@ -112,13 +128,20 @@ void AddCalendarState(QJsonObject &out, const QObject *object) {
 void AddPageControlState(QJsonObject &out, const QObject *object) {
     if (const auto *tabs = qobject_cast<const QTabWidget *>(object)) {
         out.insert(QStringLiteral("ActivePage"), tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString());
+        out.insert(QStringLiteral("ActivePageIndex"), tabs->currentIndex());
     }
 }
 
-// An image that holds a picture shows no caption.
+// An image that holds a picture shows it instead of a caption.
 void AddImageState(QJsonObject &out, const QObject *object) {
     const auto *image = qobject_cast<const QLabel *>(object);
-    if (image && !image->pixmap().isNull())
+    if (!image)
+        return;
+    const QPixmap picture = image->pixmap();
+    out.insert(QStringLiteral("Picture"), QJsonObject{{QStringLiteral("Empty"), picture.isNull()},
+                                                      {QStringLiteral("Width"), picture.width()},
+                                                      {QStringLiteral("Height"), picture.height()}});
+    if (!picture.isNull())
         out.remove(QStringLiteral("Caption"));
 }
 
@@ -142,6 +165,7 @@ constexpr ClassState ClassStates[] = {
     {QLatin1String("TComboBox"), AddComboState},
     {QLatin1String("TListBox"), AddListState},
     {QLatin1String("TCheckListBox"), AddCheckListState},
+    {QLatin1String("TRadioGroup"), AddRadioState},
     {QLatin1String("TSpinEdit"), AddNumberState},
     {QLatin1String("TMonthCalendar"), AddCalendarState},
     {QLatin1String("TPageControl"), AddPageControlState},
