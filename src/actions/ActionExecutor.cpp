@@ -3,18 +3,13 @@
 #include "actions/ActionContext.h"
 #include "actions/ActionIds.h"
 #include "platform/Diagnostics.h"
+#include "items/ControlKinds.h"
 
-#include <QButtonGroup>
-#include <QFileInfo>
+#include <QAbstractButton>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 
 namespace formrun {
@@ -33,13 +28,7 @@ QObject *ActionContext::Find(const QString &name) const {
     return object;
 }
 
-QString ActionContext::ClassOf(const QObject *object) const {
-    for (const auto &entry : Form.Components().InCreationOrder()) {
-        if (entry.Object == object)
-            return entry.ClassName;
-    }
-    return QString();
-}
+QString ActionContext::ClassOf(const QObject *object) const { return Form.Components().ClassOf(object); }
 
 int32_t ActionContext::KindOf(const QObject *control) const {
     const auto &items = Form.Project().ItemTable;
@@ -56,29 +45,9 @@ void ActionContext::Raise(EventSlot slot, const QObject *sender) const {
 
 namespace {
 
-// The text of a control as it reports it: the caption of a button, label, check box or
-// radio button group; the shown text of a text box, text field, number field or drop down.
-std::optional<QString> ControlText(QObject *object) {
-    if (auto *w = qobject_cast<QAbstractButton *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QLabel *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QGroupBox *>(object))
-        return w->title();
-    if (auto *w = qobject_cast<QPlainTextEdit *>(object))
-        return w->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    if (auto *w = qobject_cast<QLineEdit *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QSpinBox *>(object))
-        return w->text();
-    if (auto *w = qobject_cast<QComboBox *>(object))
-        return w->currentText();
-    return std::nullopt;
-}
-
 // The text of the selected button of a radio button group; none without a selection.
 std::optional<QString> SelectedRadioText(QGroupBox *group) {
-    for (QRadioButton *button : group->findChildren<QRadioButton *>()) {
+    for (QAbstractButton *button : RadioEntries(group)) {
         if (button->isChecked())
             return button->text();
     }
@@ -125,7 +94,8 @@ bool TActionExecutor::ConditionPasses(const TAction &action) {
     case ConditionId::TextEquals:
     case ConditionId::TextEquals6:
     case ConditionId::TextEquals7: {
-        const auto shown = ControlText(c.Find(name));
+        QObject *control = c.Find(name);
+        const auto shown = ControlText(c.ClassOf(control), control);
         if (!shown)
             throw ActionFailure("the item has no text");
         return *shown == text;

@@ -3,6 +3,7 @@
 
 #include "actions/ActionContext.h"
 #include "actions/ActionIds.h"
+#include "items/ControlKinds.h"
 #include "items/ItemEvents.h"
 #include "items/Pictures.h"
 #include "items/WebControls.h"
@@ -16,12 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -47,33 +45,10 @@ void SelectEntryIndex(QObject *target, int32_t index) {
     }
 }
 
-void SetItemText(QObject *target, const QString &text) {
-    // The change events of text boxes, text fields and number fields come from the
-    // controls themselves, only for a real change.
-    if (auto *w = qobject_cast<QLineEdit *>(target)) {
-        w->setText(text);
-    } else if (auto *w = qobject_cast<QPlainTextEdit *>(target)) {
-        QString plain = text;
-        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (w->toPlainText() != plain)
-            w->setPlainText(plain);
-    } else if (auto *w = qobject_cast<QSpinBox *>(target)) {
-        if (QLineEdit *edit = w->findChild<QLineEdit *>(); edit && edit->text() != text) {
-            edit->setText(text);
-            w->interpretText();
-        }
-    } else if (auto *w = qobject_cast<QAbstractButton *>(target)) {
-        w->setText(text);
-    } else if (auto *w = qobject_cast<QLabel *>(target)) {
-        w->setText(text);
-        w->adjustSize();
-    } else if (auto *w = qobject_cast<QGroupBox *>(target)) {
-        w->setTitle(text);
-    } else if (auto *w = qobject_cast<QComboBox *>(target)) {
-        w->setCurrentIndex(w->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    } else if (!qobject_cast<QWidget *>(target)) {
+void SetItemText(ActionContext &c, QObject *target, const QString &text) {
+    // Controls without a text of their own take none; what is no control has none at all.
+    if (!SetControlText(c.ClassOf(target), target, text) && !qobject_cast<QWidget *>(target))
         throw ActionFailure("the component has no text");
-    }
 }
 
 // The click of a control made in code: its own click slot, by its own name.
@@ -139,7 +114,7 @@ void DeleteRadioEntry(QGroupBox *group, int32_t index) {
     auto *buttons = group->findChild<QButtonGroup *>();
     if (!buttons)
         throw ActionFailure("not a radio button group");
-    const QList<QAbstractButton *> list = group->findChildren<QAbstractButton *>();
+    const QList<QAbstractButton *> list = RadioEntries(group);
     if (index < 0 || index >= list.size())
         return;
     buttons->removeButton(list[index]);
@@ -215,7 +190,7 @@ bool ItemAction(ActionContext &c, TAction &action) {
     case ActionId::SetItemText: case ActionId::SetItemText48: case ActionId::SetItemText54:
     case ActionId::SetItemText55: case ActionId::SetItemText60: {
         const QString text = c.TMacros(action, 0);
-        SetItemText(c.Find(Target(action)), text);
+        SetItemText(c, c.Find(Target(action)), text);
         return true;
     }
     case ActionId::ClickItem: case ActionId::ClickItem72:
@@ -236,7 +211,7 @@ bool ItemAction(ActionContext &c, TAction &action) {
     }
     case ActionId::ClearRadioEntries: {
         auto *group = c.Target<QGroupBox>(Target(action));
-        for (QAbstractButton *button : group->findChildren<QAbstractButton *>())
+        for (QAbstractButton *button : RadioEntries(group))
             delete button;
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "app/ProgramForm.h"
 #include "shell/TTimer.h"
+#include "items/ControlKinds.h"
 #include "items/WebControls.h"
 
 #include <QAbstractButton>
@@ -10,11 +11,9 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -59,44 +58,132 @@ QString ParentName(const TProgramForm &form, const QWidget *widget) {
 
 QJsonArray Texts(const QStringList &list) { return QJsonArray::fromStringList(list); }
 
-// What the usual controls show, under the control library's property names.
-void AddControlState(QJsonObject &out, const QWidget *w, const QString &className) {
-    if (const auto *label = qobject_cast<const QLabel *>(w)) {
-        if (label->pixmap().isNull())
-            out.insert(QStringLiteral("Caption"), label->text());
-    } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
-        out.insert(QStringLiteral("Caption"), button->text());
-        if (button->isCheckable())
-            out.insert(QStringLiteral("Checked"), button->isChecked());
-    } else if (const auto *edit = qobject_cast<const QLineEdit *>(w)) {
-        out.insert(QStringLiteral("Text"), edit->text());
-    } else if (const auto *memo = qobject_cast<const QPlainTextEdit *>(w)) {
-        out.insert(QStringLiteral("Text"), memo->toPlainText());
-    } else if (const auto *combo = qobject_cast<const QComboBox *>(w)) {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        out.insert(QStringLiteral("Items"), Texts(items));
-        out.insert(QStringLiteral("ItemIndex"), combo->currentIndex());
-    } else if (const auto *list = qobject_cast<const QListWidget *>(w)) {
-        QStringList items;
-        QJsonArray checked;
-        for (int i = 0; i < list->count(); ++i) {
-            items << list->item(i)->text();
-            checked.append(list->item(i)->checkState() == Qt::Checked);
-        }
-        out.insert(QStringLiteral("Items"), Texts(items));
-        if (className == u"TCheckListBox")
-            out.insert(QStringLiteral("Checked"), checked);
+QStringList ListEntries(const QListWidget *list) {
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    return entries;
+}
+
+// What a control holds beyond its text, under the control library's property names.
+void AddCheckBoxState(QJsonObject &out, const QObject *object) {
+    if (const auto *box = qobject_cast<const QAbstractButton *>(object))
+        out.insert(QStringLiteral("Checked"), box->isChecked());
+}
+
+void AddComboState(QJsonObject &out, const QObject *object) {
+    const auto *combo = qobject_cast<const QComboBox *>(object);
+    if (!combo)
+        return;
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    out.insert(QStringLiteral("Items"), Texts(items));
+    out.insert(QStringLiteral("ItemIndex"), combo->currentIndex());
+}
+
+void AddListState(QJsonObject &out, const QObject *object) {
+    if (const auto *list = qobject_cast<const QListWidget *>(object)) {
+        out.insert(QStringLiteral("Items"), Texts(ListEntries(list)));
         out.insert(QStringLiteral("ItemIndex"), list->currentRow());
-    } else if (const auto *spin = qobject_cast<const QSpinBox *>(w)) {
+    }
+}
+
+void AddCheckListState(QJsonObject &out, const QObject *object) {
+    AddListState(out, object);
+    if (const auto *list = qobject_cast<const QListWidget *>(object)) {
+        QJsonArray checked;
+        for (int i = 0; i < list->count(); ++i)
+            checked.append(list->item(i)->checkState() == Qt::Checked);
+        out.insert(QStringLiteral("Checked"), checked);
+    }
+}
+
+void AddRadioState(QJsonObject &out, const QObject *object) {
+    const auto *group = qobject_cast<const QGroupBox *>(object);
+    if (!group)
+        return;
+    QStringList items;
+    int checked = -1;
+    const QList<QAbstractButton *> entries = RadioEntries(group);
+    for (int i = 0; i < entries.size(); ++i) {
+        items << entries[i]->text();
+        if (entries[i]->isChecked())
+            checked = i;
+    }
+    out.insert(QStringLiteral("Items"), Texts(items));
+    out.insert(QStringLiteral("ItemIndex"), checked);
+}
+
+void AddNumberState(QJsonObject &out, const QObject *object) {
+    if (const auto *spin = qobject_cast<const QSpinBox *>(object))
         out.insert(QStringLiteral("Value"), spin->value());
-    } else if (const auto *calendar = qobject_cast<const QCalendarWidget *>(w)) {
+}
+
+void AddCalendarState(QJsonObject &out, const QObject *object) {
+    if (const auto *calendar = qobject_cast<const QCalendarWidget *>(object))
         out.insert(QStringLiteral("Date"), calendar->selectedDate().toString(Qt::ISODate));
-    } else if (const auto *tabs = qobject_cast<const QTabWidget *>(w)) {
+}
+
+void AddPageControlState(QJsonObject &out, const QObject *object) {
+    if (const auto *tabs = qobject_cast<const QTabWidget *>(object)) {
         out.insert(QStringLiteral("ActivePage"), tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString());
-    } else if (const auto *group = qobject_cast<const QGroupBox *>(w)) {
-        out.insert(QStringLiteral("Caption"), group->title());
+        out.insert(QStringLiteral("ActivePageIndex"), tabs->currentIndex());
+    }
+}
+
+// An image that holds a picture shows it instead of a caption.
+void AddImageState(QJsonObject &out, const QObject *object) {
+    const auto *image = qobject_cast<const QLabel *>(object);
+    if (!image)
+        return;
+    const QPixmap picture = image->pixmap();
+    out.insert(QStringLiteral("Picture"), QJsonObject{{QStringLiteral("Empty"), picture.isNull()},
+                                                      {QStringLiteral("Width"), picture.width()},
+                                                      {QStringLiteral("Height"), picture.height()}});
+    if (!picture.isNull())
+        out.remove(QStringLiteral("Caption"));
+}
+
+void AddBrowserState(QJsonObject &out, const QObject *object) {
+    if (const auto *browser = qobject_cast<const TWebBrowser *>(object))
+        out.insert(QStringLiteral("LocationURL"), browser->LocationURL());
+}
+
+void AddFlashState(QJsonObject &out, const QObject *object) {
+    if (const auto *flash = qobject_cast<const TShockwaveFlash *>(object))
+        out.insert(QStringLiteral("Movie"), flash->Movie());
+}
+
+struct ClassState {
+    QLatin1String className;
+    void (*add)(QJsonObject &out, const QObject *object);
+};
+
+constexpr ClassState ClassStates[] = {
+    {QLatin1String("TCheckBox"), AddCheckBoxState},
+    {QLatin1String("TComboBox"), AddComboState},
+    {QLatin1String("TListBox"), AddListState},
+    {QLatin1String("TCheckListBox"), AddCheckListState},
+    {QLatin1String("TRadioGroup"), AddRadioState},
+    {QLatin1String("TSpinEdit"), AddNumberState},
+    {QLatin1String("TMonthCalendar"), AddCalendarState},
+    {QLatin1String("TPageControl"), AddPageControlState},
+    {QLatin1String("TImage"), AddImageState},
+    {QLatin1String("TWebBrowser"), AddBrowserState},
+    {QLatin1String("TShockwaveFlash"), AddFlashState},
+};
+
+// The text under its property name, then the state of the class.
+void AddControlState(QJsonObject &out, const QObject *object, const QString &className) {
+    const ControlKind *kind = FindControlKind(className);
+    if (kind && !kind->TextProperty.isEmpty()) {
+        if (const std::optional<QString> text = ShownText(className, object))
+            out.insert(QString(kind->TextProperty), *text);
+    }
+    for (const ClassState &state : ClassStates) {
+        if (className == state.className)
+            state.add(out, object);
     }
 }
 
@@ -115,16 +202,11 @@ QJsonObject ComponentState(const TProgramForm &form, const ComponentIndex::Entry
         out.insert(QStringLiteral("Enabled"), w->isEnabled());
         const QVariant hint = w->property("Hint");
         out.insert(QStringLiteral("Hint"), hint.isValid() ? hint.toString() : w->toolTip());
-        AddControlState(out, w, entry.ClassName);
-        if (const auto *browser = qobject_cast<const TWebBrowser *>(w))
-            out.insert(QStringLiteral("LocationURL"), browser->LocationURL());
-        if (const auto *flash = qobject_cast<const TShockwaveFlash *>(w))
-            out.insert(QStringLiteral("Movie"), flash->Movie());
     } else if (const auto *action = qobject_cast<const QAction *>(entry.Object.data())) {
-        out.insert(QStringLiteral("Caption"), action->text());
         out.insert(QStringLiteral("Visible"), action->isVisible());
         out.insert(QStringLiteral("Enabled"), action->isEnabled());
     }
+    AddControlState(out, entry.Object.data(), entry.ClassName);
     return out;
 }
 

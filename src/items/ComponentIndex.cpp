@@ -11,13 +11,22 @@ bool ComponentIndex::Add(QObject *object, const QString &name, const QString &cl
         return true;
     object->setObjectName(name);
     byFoldedName_.insert(name.toCaseFolded(), entries_.size());
-    entries_.push_back({name, className, object});
+    Append({name, className, object});
     return true;
 }
 
 void ComponentIndex::Record(QObject *object, const QString &name, const QString &className) {
     if (!name.isEmpty())
-        entries_.push_back({name, className, object, false});
+        Append({name, className, object, false});
+}
+
+void ComponentIndex::Append(Entry entry) {
+    const QObject *object = entry.Object.data();
+    const auto known = byObject_.constFind(object);
+    // The first entry of a live object keeps answering for it.
+    if (object && (known == byObject_.constEnd() || entries_[*known].Object.data() != object))
+        byObject_.insert(object, entries_.size());
+    entries_.push_back(std::move(entry));
 }
 
 QObject *ComponentIndex::Find(const QString &name) const {
@@ -27,6 +36,13 @@ QObject *ComponentIndex::Find(const QString &name) const {
     if (it == byFoldedName_.constEnd())
         return nullptr;
     return entries_[*it].Object.data();
+}
+
+QString ComponentIndex::ClassOf(const QObject *object) const {
+    const auto it = byObject_.constFind(object);
+    if (!object || it == byObject_.constEnd() || entries_[*it].Object.data() != object)
+        return QString();
+    return entries_[*it].ClassName;
 }
 
 } // namespace formrun

@@ -35,11 +35,20 @@ public:
     QObject *Find(const QString &name) const;
     bool IsTaken(const QString &name) const { return Find(name) != nullptr; }
 
+    // The class name OBJECT was first listed with, searchable or not; empty for an object
+    // that is not listed (or no longer alive).
+    QString ClassOf(const QObject *object) const;
+
     const std::vector<Entry> &InCreationOrder() const { return entries_; }
 
 private:
+    void Append(Entry entry);
+
     std::vector<Entry> entries_;
     QHash<QString, size_t> byFoldedName_;
+    // Entries by object, so that a class is known without walking the list. A destroyed
+    // object's address may come back for a new one: its entry then no longer matches.
+    QHash<const QObject *, size_t> byObject_;
 };
 
 } // namespace formrun

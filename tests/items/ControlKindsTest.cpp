@@ -1,0 +1,177 @@
+#include "items/ControlKinds.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace formrun {
+namespace {
+
+// Controls of each class as the item factory makes them, under one parent.
+class ControlKindsTest : public testing::Test {
+protected:
+    QWidget parent;
+
+    QLabel *Image() {
+        auto *image = new QLabel(&parent);
+        QPixmap picture(8, 6);
+        picture.fill(Qt::red);
+        image->setPixmap(picture);
+        return image;
+    }
+    QComboBox *Combo() {
+        auto *combo = new QComboBox(&parent);
+        combo->addItems({QStringLiteral("x"), QStringLiteral("y")});
+        return combo;
+    }
+    // A number field whose shown text differs from its value.
+    QSpinBox *NamedZero() {
+        auto *spin = new QSpinBox(&parent);
+        spin->setRange(0, 10);
+        spin->setSpecialValueText(QStringLiteral("none"));
+        return spin;
+    }
+};
+
+TEST_F(ControlKindsTest, TheTextConditionsCompareIsTheOneTheControlLibraryReports) {
+    auto *memo = new QPlainTextEdit(QStringLiteral("one\ntwo"), &parent);
+    auto *tabs = new QTabWidget(&parent);
+    auto *page = new QWidget;
+    tabs->addTab(page, QStringLiteral("First"));
+    QAction entry(QStringLiteral("Open"));
+    struct Case {
+        const char *className;
+        QObject *object;
+        std::optional<QString> text;
+    } cases[] = {
+        {"TButton", new QPushButton(QStringLiteral("OK"), &parent), QStringLiteral("OK")},
+        {"TCheckBox", new QCheckBox(QStringLiteral("Agree"), &parent), QStringLiteral("Agree")},
+        {"TLabel", new QLabel(QStringLiteral("Hello"), &parent), QStringLiteral("Hello")},
+        // An image holding a picture has an empty caption, not none.
+        {"TImage", Image(), QString()},
+        {"TRadioGroup", new QGroupBox(QStringLiteral("Colours"), &parent), QStringLiteral("Colours")},
+        {"TMemo", memo, QStringLiteral("one\r\ntwo")},
+        {"TEdit", new QLineEdit(QStringLiteral("typed"), &parent), QStringLiteral("typed")},
+        {"TSpinEdit", NamedZero(), QStringLiteral("none")},
+        {"TComboBox", Combo(), QStringLiteral("x")},
+        // Texts that actions never compare.
+        {"TListBox", new QListWidget(&parent), std::nullopt},
+        {"TTabSheet", page, std::nullopt},
+        {"TMenuItem", &entry, std::nullopt},
+        {"TPanel", new QFrame(&parent), std::nullopt},
+        {"TNoSuchClass", new QLineEdit(QStringLiteral("x"), &parent), std::nullopt},
+        // A class whose widget the object is not.
+        {"TEdit", new QLabel(QStringLiteral("label"), &parent), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ControlText(QLatin1String(c.className), c.object), c.text) << c.className;
+
+    // Shown as the widget holds it: the memo's lines by LF, the tab page's and menu entry's
+    // captions too.
+    EXPECT_EQ(ShownText(u"TMemo", memo), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(ShownText(u"TTabSheet", page), QStringLiteral("First"));
+    EXPECT_EQ(ShownText(u"TMenuItem", &entry), QStringLiteral("Open"));
+    EXPECT_EQ(ShownText(u"TTabSheet", new QWidget(&parent)), std::nullopt); // on no tab menu
+    EXPECT_EQ(FindControlKind(u"TTabSheet")->TextProperty, QLatin1String("Caption"));
+    EXPECT_EQ(FindControlKind(u"TMemo")->TextProperty, QLatin1String("Text"));
+    EXPECT_EQ(FindControlKind(u"tmemo"), nullptr);
+}
+
+TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
+    struct Case {
+        const char *what;
+        const char *className;
+        QObject *object;
+        QString text;
+        bool taken;
+        std::function<void()> check;
+    };
+    auto *memo = new QPlainTextEdit(&parent);
+    auto *spin = new QSpinBox(&parent);
+    spin->setRange(-100, 100);
+    spin->setValue(7);
+    auto *combo = Combo();
+    auto *label = new QLabel(QStringLiteral("a"), &parent);
+    label->adjustSize();
+    const int narrow = label->width();
+    QLabel *image = Image();
+    auto *edit = new QLineEdit(&parent);
+    auto *button = new QPushButton(&parent);
+    auto *group = new QGroupBox(&parent);
+    auto *list = new QListWidget(&parent);
+    QAction entry(QStringLiteral("Open"));
+    auto *notAnEdit = new QLabel(QStringLiteral("kept"), &parent);
+    const Case cases[] = {
+        {"memo lines", "TMemo", memo, QStringLiteral("a\r\nb"), true,
+         [&] { EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb")); }},
+        {"number field", "TSpinEdit", spin, QStringLiteral("42"), true, [&] { EXPECT_EQ(spin->value(), 42); }},
+        {"no number", "TSpinEdit", spin, QStringLiteral("abc"), true, [&] { EXPECT_EQ(spin->value(), 42); }},
+        {"entry of that text", "TComboBox", combo, QStringLiteral("y"), true,
+         [&] { EXPECT_EQ(combo->currentIndex(), 1); }},
+        {"entry letter case counts", "TComboBox", combo, QStringLiteral("Y"), true,
+         [&] { EXPECT_EQ(combo->currentIndex(), -1); }},
+        {"label sizes itself", "TLabel", label, QStringLiteral("a much longer caption"), true, [&] {
+             EXPECT_EQ(label->text(), QStringLiteral("a much longer caption"));
+             EXPECT_GT(label->width(), narrow);
+         }},
+        {"caption replaces the picture", "TImage", image, QStringLiteral("cap"), true, [&] {
+             EXPECT_TRUE(image->pixmap().isNull());
+             EXPECT_EQ(image->text(), QStringLiteral("cap"));
+         }},
+        {"text field", "TEdit", edit, QStringLiteral("typed"), true, [&] { EXPECT_EQ(edit->text(), QStringLiteral("typed")); }},
+        {"button", "TButton", button, QStringLiteral("Go"), true, [&] { EXPECT_EQ(button->text(), QStringLiteral("Go")); }},
+        {"group title", "TRadioGroup", group, QStringLiteral("Pick"), true,
+         [&] { EXPECT_EQ(group->title(), QStringLiteral("Pick")); }},
+        {"list takes none", "TListBox", list, QStringLiteral("x"), false, [&] { EXPECT_EQ(list->count(), 0); }},
+        {"menu entry takes none", "TMenuItem", &entry, QStringLiteral("x"), false,
+         [&] { EXPECT_EQ(entry.text(), QStringLiteral("Open")); }},
+        {"other widget", "TEdit", notAnEdit, QStringLiteral("x"), false,
+         [&] { EXPECT_EQ(notAnEdit->text(), QStringLiteral("kept")); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SetControlText(QLatin1String(c.className), c.object, c.text), c.taken) << c.what;
+        c.check();
+    }
+
+    // Only a real change of a memo's or number field's text is a change.
+    QSignalSpy memoChanges(memo, &QPlainTextEdit::textChanged);
+    QSignalSpy spinChanges(spin, &QSpinBox::textChanged);
+    SetControlText(u"TMemo", memo, QStringLiteral("a\r\nb"));
+    SetControlText(u"TSpinEdit", spin, QStringLiteral("42"));
+    EXPECT_EQ(memoChanges.count(), 0);
+    EXPECT_EQ(spinChanges.count(), 0);
+}
+
+TEST_F(ControlKindsTest, ValuesAndNumbersByName) {
+    QSpinBox *spin = NamedZero();
+    auto *list = new QListWidget(&parent);
+    list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    auto *memo = new QPlainTextEdit(QStringLiteral("one\ntwo"), &parent);
+    // A number field's value is its number, whatever it shows.
+    EXPECT_EQ(ControlValue(u"TSpinEdit", spin), QStringLiteral("0"));
+    EXPECT_EQ(ControlValue(u"TMemo", memo), QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(ControlValue(u"TListBox", list), std::nullopt);
+    EXPECT_EQ(ControlNumber(u"TListBox", list), -1);
+    list->setCurrentRow(1);
+    EXPECT_EQ(ControlValue(u"TListBox", list), QStringLiteral("b"));
+    EXPECT_EQ(ControlNumber(u"TListBox", list), 1);
+    EXPECT_EQ(ControlValue(u"TButton", new QPushButton(QStringLiteral("OK"), &parent)), std::nullopt);
+    EXPECT_EQ(ControlNumber(u"TEdit", new QLineEdit(QStringLiteral("12"), &parent)), 0);
+}
+
+} // namespace
+} // namespace formrun
