@@ -38,7 +38,9 @@ std::optional<int32_t> ParseInteger(qsizetype size, CharAt at) {
         return std::nullopt;
 
     uint64_t value = 0;
-    const uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    // Hexadecimal digits too must stay within the 32-bit signed range: "$FFFFFFFF" is no
+    // integer, "-$80000000" is the smallest one.
+    const uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
     for (; i < size; ++i) {
         const char16_t c = at(i);
         unsigned digit;

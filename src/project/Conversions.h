@@ -16,8 +16,8 @@ QString DecodeLineBreaks(QString text);
 
 // The engine's one conversion from text to a 32-bit integer: optional leading blanks, an
 // optional sign, then decimal digits, or hexadecimal digits after "$", "x" or "0x";
-// nothing after the digits; within the 32-bit signed range (hexadecimal up to $FFFFFFFF,
-// which wraps as the original platform's conversion did). Empty text is not an integer.
+// nothing after the digits; within the 32-bit signed range, hexadecimal digits too.
+// Empty text is not an integer.
 std::optional<int32_t> TextToInteger(QStringView text);
 std::optional<int32_t> TextToInteger(std::string_view latin1);
 

@@ -11,6 +11,7 @@ namespace formrun {
 namespace {
 
 constexpr int ProgramFolder = -1;
+constexpr const char16_t *ProgramFolderMacro = u"[program folder]";
 
 struct PathMacro {
     const char16_t *macro;
@@ -22,7 +23,7 @@ constexpr std::array<PathMacro, 5> PathMacroTable{{
     {u"[program files]", CSIDL_PROGRAM_FILES},
     {u"[my documents]", CSIDL_PERSONAL},
     {u"[all users documents]", CSIDL_COMMON_DOCUMENTS},
-    {u"[program folder]", ProgramFolder},
+    {ProgramFolderMacro, ProgramFolder},
     {u"[desktop]", CSIDL_DESKTOP},
 }};
 
@@ -44,7 +45,12 @@ QString ExpandPathMacros(const QString &text, const PathMacroFolders &folders) {
         if (text.contains(macro, Qt::CaseInsensitive))
             result.replace(macro.toString(), FolderOf(entry, folders), Qt::CaseInsensitive);
     }
-    if (result.endsWith(u'\\') || result.endsWith(u'/'))
+    // One trailing backslash goes, whatever the text. The program folder's path ends in
+    // the delimiter that stands for that backslash: it goes too when the text ends with
+    // the macro, so that the macro alone names the folder. Any other "/" is the text's own
+    // ("http://example.org/dir/").
+    if (result.endsWith(u'\\') ||
+        (result.endsWith(u'/') && text.endsWith(QStringView(ProgramFolderMacro), Qt::CaseInsensitive)))
         result.chop(1);
     return result;
 }

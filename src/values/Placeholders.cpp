@@ -53,8 +53,13 @@ std::optional<std::pair<ItemValueKind, qsizetype>> PlaceholderTypeWord(QStringVi
 }
 
 void ExpandPlaceholders(QString &text, ItemValueReader &items) {
+    // Every repetition searches from the start of the text, so a value that holds a
+    // placeholder is expanded in its turn. Before the placeholder just replaced there is no
+    // "[[" but one its last character may form with the value: the search resumes there,
+    // which finds the same as searching from the start. A value holding its own placeholder
+    // would expand without end; the repetitions are bounded.
     qsizetype searchFrom = 0;
-    for (;;) {
+    for (int expansions = 0; expansions < MaxPlaceholderExpansions; ++expansions) {
         const qsizetype open = text.indexOf(u"[[", searchFrom);
         if (open < 0)
             return;
@@ -71,7 +76,7 @@ void ExpandPlaceholders(QString &text, ItemValueReader &items) {
             value = items.ReadItemValueByOrdinal(typeWord->first, *ordinal).value_or(QString());
         }
         text.replace(open, close + 2 - open, value);
-        searchFrom = open + value.size();
+        searchFrom = open > 0 ? open - 1 : 0;
     }
 }
 

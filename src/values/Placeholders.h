@@ -17,9 +17,10 @@ std::optional<std::pair<ItemValueKind, qsizetype>> PlaceholderTypeWord(QStringVi
 // Replaces the placeholders "[[" type word, ordinal "]]" in TEXT, left to right, by the
 // values of the items they denote (ReadItemValueByOrdinal); an inner text that starts with
 // no type word is replaced by empty text. The pass ends, keeping the rest of TEXT as it is,
-// at a "[[" without a later "]]" and at an ordinal that is not an integer. The search goes
-// on after each inserted value, so a value is never itself searched for placeholders: a
-// text field holding its own placeholder cannot make the pass run forever.
+// at a "[[" without a later "]]" and at an ordinal that is not an integer. A value that
+// holds a placeholder is expanded in its turn; after MaxPlaceholderExpansions replacements
+// the pass ends, so a text field holding its own placeholder cannot make it run forever.
+inline constexpr int MaxPlaceholderExpansions = 10000;
 void ExpandPlaceholders(QString &text, ItemValueReader &items);
 
 } // namespace formrun

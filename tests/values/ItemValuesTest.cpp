@@ -159,8 +159,8 @@ TEST_F(ItemValues, OrdinalsCountInItemTableOrder) {
     EXPECT_EQ(Expand("[[web browser 1]]"), "<html></html>");
     EXPECT_EQ(Expand("<[[text list 2]]>"), "<>"); // a list without entries has no value
     EXPECT_EQ(Expand("[[button 3]][[button 0]][[button -1]]"), "");
-    // The inserted text of the field is not searched again.
-    EXPECT_EQ(Expand("[[text field 1]]"), "[[label 1]]");
+    // The field holds "[[label 1]]": the inserted text is expanded in its turn.
+    EXPECT_EQ(Expand("[[text field 1]]"), "Hello");
 }
 
 // Controls that the form's search does not find (tray buttons, tab pages) are no items.

@@ -15,7 +15,8 @@ protected:
         items_.ordinals[ItemValueKind::CheckListBox] = {QString("first entry")};
         items_.ordinals[ItemValueKind::CheckBox] = {QString("Agree")};
         items_.ordinals[ItemValueKind::Label] = {QString("Hello")};
-        items_.ordinals[ItemValueKind::TextField] = {QString("[[text field 1]]"), QString("[[label 1]]")};
+        items_.ordinals[ItemValueKind::TextField] = {QString("[[text field 1]]"), QString("[[label 1]]"), QString("["),
+                                                     QString("x[[text field 4]]")};
         items_.ordinals[ItemValueKind::TextList] = {std::nullopt};
         items_.ordinals[ItemValueKind::TabMenu] = {QString("Page A")};
         items_.ordinals[ItemValueKind::MainMenuItem] = {};
@@ -62,11 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceholderCase{"NoPlaceholders", "plain ]] text [", "plain ]] text ["}),
     [](const testing::TestParamInfo<PlaceholderCase> &info) { return std::string(info.param.name); });
 
-// The search resumes after each inserted value: a text field whose text is its own
-// placeholder is inserted once, and the pass ends.
-TEST_F(Placeholders, InsertedValuesAreNotSearchedAgain) {
+// Each repetition searches from the start: a placeholder inside an inserted value is
+// expanded in its turn, and so is one that an inserted "[" forms with the text after it.
+TEST_F(Placeholders, InsertedValuesAreSearchedAgain) {
+    EXPECT_EQ(Expand("[[text field 2]] [[label 1]]"), "Hello Hello");
+    EXPECT_EQ(Expand("<[[text field 3]][label 1]]>"), "<Hello>");
+}
+
+// A value holding its own placeholder would expand forever: the repetitions are bounded,
+// and what was replaced so far stays.
+TEST_F(Placeholders, AValueHoldingItsOwnPlaceholderEnds) {
     EXPECT_EQ(Expand("<[[text field 1]]>"), "<[[text field 1]]>");
-    EXPECT_EQ(Expand("[[text field 2]] [[label 1]]"), "[[label 1]] Hello");
+    const QString grown = Expand("<[[text field 4]]>");
+    EXPECT_EQ(grown, "<" + QString(MaxPlaceholderExpansions, u'x') + "[[text field 4]]>");
 }
 
 } // namespace
