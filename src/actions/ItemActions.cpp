@@ -4,6 +4,7 @@
 #include "actions/ActionContext.h"
 #include "actions/ActionIds.h"
 #include "items/ControlKinds.h"
+#include "items/Controls.h"
 #include "items/ItemEvents.h"
 #include "items/Pictures.h"
 #include "items/WebControls.h"
@@ -46,9 +47,9 @@ void SelectEntryIndex(QObject *target, int32_t index) {
 }
 
 void SetItemText(ActionContext &c, QObject *target, const QString &text) {
-    // Controls without a text of their own take none; what is no control has none at all.
-    if (!SetControlText(c.ClassOf(target), target, text) && !qobject_cast<QWidget *>(target))
-        throw ActionFailure("the component has no text");
+    // An item of a kind without a text or caption of its own ends the action.
+    if (!SetControlText(c.ClassOf(target), target, text))
+        throw ActionFailure("the item takes no text");
 }
 
 // The click of a control made in code: its own click slot, by its own name.
@@ -103,7 +104,7 @@ void AddRadioEntry(QGroupBox *group, const QString &text) {
     auto *buttons = group->findChild<QButtonGroup *>();
     if (!buttons)
         throw ActionFailure("not a radio button group");
-    auto *button = new QRadioButton(text, group);
+    auto *button = new TRadioRow(text, group);
     buttons->addButton(button, buttons->buttons().size());
     if (group->layout())
         group->layout()->addWidget(button);
@@ -253,7 +254,7 @@ bool ItemAction(ActionContext &c, TAction &action) {
     }
     case ActionId::SetNumber: { // the field's text becomes the value, and so raises its change
         const int32_t value = c.N(action, 0);
-        c.Target<QSpinBox>(Target(action))->setValue(value);
+        c.Target<TSpinEdit>(Target(action))->SetNumber(value);
         return true;
     }
     case ActionId::SetDate: { // in the user's short date format

@@ -1,5 +1,6 @@
 #include "items/ControlKinds.h"
 
+#include "items/Controls.h"
 #include "items/WebControls.h"
 
 #include <QAbstractButton>
@@ -37,7 +38,10 @@ bool WriteAs(QObject *object, Write write) {
 std::optional<QString> ButtonCaption(const QObject *o) {
     return ReadAs<QAbstractButton>(o, [](const QAbstractButton *w) { return w->text(); });
 }
+// A label's caption is what it was given, accelerator marks and all; an image's is its text.
 std::optional<QString> LabelCaption(const QObject *o) {
+    if (const auto *label = qobject_cast<const TLabel *>(o))
+        return label->Caption();
     return ReadAs<QLabel>(o, [](const QLabel *w) { return w->text(); });
 }
 std::optional<QString> GroupTitle(const QObject *o) {
@@ -79,8 +83,8 @@ bool SetButtonCaption(QObject *o, const QString &text) {
 }
 // Labels size themselves to their caption.
 bool SetLabelCaption(QObject *o, const QString &text) {
-    return WriteAs<QLabel>(o, [&](QLabel *w) {
-        w->setText(text);
+    return WriteAs<TLabel>(o, [&](TLabel *w) {
+        w->SetCaption(text);
         w->adjustSize();
     });
 }
@@ -100,14 +104,9 @@ bool SetMemoText(QObject *o, const QString &text) {
 bool SetEditText(QObject *o, const QString &text) {
     return WriteAs<QLineEdit>(o, [&](QLineEdit *w) { w->setText(text); });
 }
-// The number field takes the text as if typed, so a text that is no number leaves its value.
+// The number field takes the text as if typed; a text that is no number is kept as it is.
 bool SetSpinText(QObject *o, const QString &text) {
-    return WriteAs<QSpinBox>(o, [&](QSpinBox *w) {
-        if (QLineEdit *edit = w->findChild<QLineEdit *>(); edit && edit->text() != text) {
-            edit->setText(text);
-            w->interpretText();
-        }
-    });
+    return WriteAs<TSpinEdit>(o, [&](TSpinEdit *w) { w->SetText(text); });
 }
 // A drop down menu takes no typing: its text is the entry of exactly that text, or none.
 bool SelectComboEntry(QObject *o, const QString &text) {
@@ -137,13 +136,19 @@ std::optional<QString> CalendarDate(QObject *o) {
         return QLocale::system().toString(w->selectedDate(), QLocale::ShortFormat);
     });
 }
+// A number field whose text is no number counts as its minimum, 0.
+int32_t ShownNumber(const QSpinBox *w) {
+    bool ok = false;
+    const int value = w->text().toInt(&ok, 10);
+    return ok ? value : 0;
+}
 std::optional<QString> SpinValue(QObject *o) {
-    return ReadAs<QSpinBox>(o, [](const QSpinBox *w) { return QString::number(w->value()); });
+    return ReadAs<QSpinBox>(o, [](const QSpinBox *w) { return QString::number(ShownNumber(w)); });
 }
 
 int32_t SpinNumber(const QObject *o) {
     const auto *spin = qobject_cast<const QSpinBox *>(o);
-    return spin ? spin->value() : 0;
+    return spin ? ShownNumber(spin) : 0;
 }
 int32_t ListRow(const QObject *o) {
     const auto *list = qobject_cast<const QListWidget *>(o);
@@ -160,10 +165,8 @@ constexpr ControlKind Kinds[] = {
      .SetText = SetButtonCaption},
     {.ClassName = QLatin1String("TLabel"), .TextProperty = Caption, .ShownText = LabelCaption,
      .SetText = SetLabelCaption},
-    // An image is a label underneath: its caption is empty while it holds a picture, and a
-    // caption set on it replaces the picture.
-    {.ClassName = QLatin1String("TImage"), .TextProperty = Caption, .ShownText = LabelCaption,
-     .SetText = SetLabelCaption},
+    // An image takes no caption: the set-text actions end on it.
+    {.ClassName = QLatin1String("TImage"), .TextProperty = Caption, .ShownText = LabelCaption},
     {.ClassName = QLatin1String("TRadioGroup"), .TextProperty = Caption, .ShownText = GroupTitle,
      .SetText = SetGroupTitle},
     {.ClassName = QLatin1String("TMemo"), .TextProperty = Text, .ShownText = MemoText, .SetText = SetMemoText,

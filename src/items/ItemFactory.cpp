@@ -1,6 +1,7 @@
 #include "items/ItemFactory.h"
 
 #include "platform/Diagnostics.h"
+#include "items/Controls.h"
 #include "items/ItemEvents.h"
 #include "items/ItemHost.h"
 #include "items/ItemLists.h"
@@ -222,11 +223,11 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
          [](Setup &s) -> QWidget * { return new QLabel(s.Parent); },
          [](Setup &s, QWidget *w) { ShowStretchedPicture(static_cast<QLabel *>(w), s.Item.Location); }, nullptr},
         {ItemLabel, "TLabel", true, {S::LabelMouseMove, {}, S::LabelClick},
-         [](Setup &s) -> QWidget * { return new QLabel(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TLabel(s.Parent); },
          [](Setup &s, QWidget *w) {
-             auto *label = static_cast<QLabel *>(w);
+             auto *label = static_cast<TLabel *>(w);
              ApplyFont(label, s.Item.Font);
-             label->setText(s.Item.Caption);
+             label->SetCaption(s.Item.Caption);
              label->setTextFormat(Qt::PlainText);
              // Labels size themselves to their caption.
              label->adjustSize();
@@ -243,19 +244,24 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
              group->setObjectName(QStringLiteral("Buttons"));
              const QStringList entries = SplitList(s.Item.Location);
              for (int e = 0; e < entries.size(); ++e) {
-                 auto *button = new QRadioButton(entries[e], box);
+                 auto *button = new TRadioRow(entries[e], box);
                  group->addButton(button, e);
                  layout->addWidget(button);
              }
-             if (s.Item.Index >= 0 && s.Item.Index < entries.size())
-                 group->button(s.Item.Index)->setChecked(true);
+             // An index past the last entry selects the last one; below 0 selects none.
+             if (s.Item.Index >= 0 && !entries.isEmpty())
+                 group->button(std::min<int>(s.Item.Index, entries.size() - 1))->setChecked(true);
          },
-         [](Setup &s, QWidget *w, ControlEvents *) {
+         [](Setup &s, QWidget *w, ControlEvents *events) {
+             // A row takes its own click (mouse or keyboard) and reports it once; the mouse
+             // events watched on the group are the clicks on its frame and caption.
              auto *group = w->findChild<QButtonGroup *>(QStringLiteral("Buttons"));
              QObject::connect(group, &QButtonGroup::buttonClicked, w, s.Raiser(S::RadioButtonGroupClick, w));
+             for (QAbstractButton *row : group->buttons())
+                 row->removeEventFilter(events);
          }},
         {ItemCheckBox, "TCheckBox", true, {S::CheckBoxMouseMove, {}, {}},
-         [](Setup &s) -> QWidget * { return new QCheckBox(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TCheckBox(s.Parent); },
          [](Setup &s, QWidget *w) {
              auto *box = static_cast<QCheckBox *>(w);
              box->setText(s.Item.Caption);
@@ -343,14 +349,15 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
              QObject::connect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, w, s.Raiser(S::TextFieldChange, w));
          }},
         {ItemNumberField, "TSpinEdit", true, {S::NumberFieldMouseMove, {}, S::NumberFieldClick},
-         [](Setup &s) -> QWidget * { return new QSpinBox(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TSpinEdit(s.Parent); },
          [](Setup &s, QWidget *w) {
              // Minimum and maximum both 0: every value is taken.
              static_cast<QSpinBox *>(w)->setRange(INT_MIN, INT_MAX);
              ApplyFont(w, s.Item.Font);
          },
          [](Setup &s, QWidget *w, ControlEvents *) {
-             QObject::connect(static_cast<QSpinBox *>(w), &QSpinBox::textChanged, w, s.Raiser(S::NumberFieldChange, w));
+             // Every real change of the text, a number or not.
+             QObject::connect(static_cast<TSpinEdit *>(w), &TSpinEdit::TextChanged, w, s.Raiser(S::NumberFieldChange, w));
          }},
         {ItemDateSelector, "TMonthCalendar", true, {{}, S::MonthCalendarMouseEnter, {}},
          [](Setup &s) -> QWidget * { return new QCalendarWidget(s.Parent); },
@@ -359,13 +366,15 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
              QObject::connect(static_cast<QCalendarWidget *>(w), &QCalendarWidget::clicked, w, s.Raiser(S::MonthCalendarClick, w));
          }},
         {ItemTextList, "TListBox", true, {{}, S::ListBoxMouseMove, {}},
-         [](Setup &s) -> QWidget * { return new QListWidget(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TListBox(s.Parent); },
          [](Setup &s, QWidget *w) {
              ApplyFont(w, s.Item.Font);
              static_cast<QListWidget *>(w)->addItems(SplitList(s.Item.Caption));
          },
          [](Setup &s, QWidget *w, ControlEvents *) {
-             QObject::connect(static_cast<QListWidget *>(w), &QListWidget::clicked, w, s.Raiser(S::ListBoxClick, w));
+             auto *list = static_cast<TListBox *>(w);
+             QObject::connect(list, &QListWidget::clicked, list, s.Raiser(S::ListBoxClick, list));
+             QObject::connect(list, &TListBox::KeyboardChoice, list, s.Raiser(S::ListBoxClick, list));
          }},
         {ItemWebBrowser, "TWebBrowser", false, {}, [](Setup &s) { return s.Factory.MakeWebBrowser(s); }, nullptr, nullptr},
         {ItemMediaPlayer, "TPanel", false, {{}, S::MediaPlayerMouseMove, S::MediaPlayerClick},

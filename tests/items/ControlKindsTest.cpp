@@ -1,4 +1,5 @@
 #include "items/ControlKinds.h"
+#include "items/Controls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,6 +39,11 @@ protected:
         combo->addItems({QStringLiteral("x"), QStringLiteral("y")});
         return combo;
     }
+    TLabel *Label(const QString &caption) {
+        auto *label = new TLabel(&parent);
+        label->SetCaption(caption);
+        return label;
+    }
     // A number field whose shown text differs from its value.
     QSpinBox *NamedZero() {
         auto *spin = new QSpinBox(&parent);
@@ -60,9 +66,9 @@ TEST_F(ControlKindsTest, TheTextConditionsCompareIsTheOneTheControlLibraryReport
     } cases[] = {
         {"TButton", new QPushButton(QStringLiteral("OK"), &parent), QStringLiteral("OK")},
         {"TCheckBox", new QCheckBox(QStringLiteral("Agree"), &parent), QStringLiteral("Agree")},
-        {"TLabel", new QLabel(QStringLiteral("Hello"), &parent), QStringLiteral("Hello")},
-        // An image holding a picture has an empty caption, not none.
-        {"TImage", Image(), QString()},
+        {"TLabel", Label(QStringLiteral("Save && E&xit")), QStringLiteral("Save && E&xit")},
+        // An image has no caption of its own: conditions on its text end.
+        {"TImage", Image(), std::nullopt},
         {"TRadioGroup", new QGroupBox(QStringLiteral("Colours"), &parent), QStringLiteral("Colours")},
         {"TMemo", memo, QStringLiteral("one\r\ntwo")},
         {"TEdit", new QLineEdit(QStringLiteral("typed"), &parent), QStringLiteral("typed")},
@@ -101,11 +107,11 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
         std::function<void()> check;
     };
     auto *memo = new QPlainTextEdit(&parent);
-    auto *spin = new QSpinBox(&parent);
+    auto *spin = new TSpinEdit(&parent);
     spin->setRange(-100, 100);
     spin->setValue(7);
     auto *combo = Combo();
-    auto *label = new QLabel(QStringLiteral("a"), &parent);
+    TLabel *label = Label(QStringLiteral("a"));
     label->adjustSize();
     const int narrow = label->width();
     QLabel *image = Image();
@@ -119,7 +125,17 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
         {"memo lines", "TMemo", memo, QStringLiteral("a\r\nb"), true,
          [&] { EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb")); }},
         {"number field", "TSpinEdit", spin, QStringLiteral("42"), true, [&] { EXPECT_EQ(spin->value(), 42); }},
-        {"no number", "TSpinEdit", spin, QStringLiteral("abc"), true, [&] { EXPECT_EQ(spin->value(), 42); }},
+        // A number field keeps any text: the value stays, the text is what was set.
+        {"no number", "TSpinEdit", spin, QStringLiteral("abc"), true, [&] {
+             EXPECT_EQ(spin->value(), 42);
+             EXPECT_EQ(spin->text(), QStringLiteral("abc"));
+             EXPECT_EQ(ControlText(u"TSpinEdit", spin), QStringLiteral("abc"));
+             EXPECT_EQ(ControlNumber(u"TSpinEdit", spin), 0) << "no number counts as the minimum";
+         }},
+        {"number again", "TSpinEdit", spin, QStringLiteral("-5"), true, [&] {
+             EXPECT_EQ(spin->value(), -5);
+             EXPECT_EQ(ControlNumber(u"TSpinEdit", spin), -5);
+         }},
         {"entry of that text", "TComboBox", combo, QStringLiteral("y"), true,
          [&] { EXPECT_EQ(combo->currentIndex(), 1); }},
         {"entry letter case counts", "TComboBox", combo, QStringLiteral("Y"), true,
@@ -128,9 +144,14 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
              EXPECT_EQ(label->text(), QStringLiteral("a much longer caption"));
              EXPECT_GT(label->width(), narrow);
          }},
-        {"caption replaces the picture", "TImage", image, QStringLiteral("cap"), true, [&] {
-             EXPECT_TRUE(image->pixmap().isNull());
-             EXPECT_EQ(image->text(), QStringLiteral("cap"));
+        // "&" marks an accelerator as in every other caption; the caption stays as given.
+        {"label accelerators", "TLabel", label, QStringLiteral("&File && more&"), true, [&] {
+             EXPECT_EQ(label->text(), QStringLiteral("File & more&"));
+             EXPECT_EQ(ControlText(u"TLabel", label), QStringLiteral("&File && more&"));
+         }},
+        {"an image takes no caption", "TImage", image, QStringLiteral("cap"), false, [&] {
+             EXPECT_FALSE(image->pixmap().isNull());
+             EXPECT_EQ(image->text(), QString());
          }},
         {"text field", "TEdit", edit, QStringLiteral("typed"), true, [&] { EXPECT_EQ(edit->text(), QStringLiteral("typed")); }},
         {"button", "TButton", button, QStringLiteral("Go"), true, [&] { EXPECT_EQ(button->text(), QStringLiteral("Go")); }},
@@ -149,11 +170,14 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
 
     // Only a real change of a memo's or number field's text is a change.
     QSignalSpy memoChanges(memo, &QPlainTextEdit::textChanged);
-    QSignalSpy spinChanges(spin, &QSpinBox::textChanged);
+    QSignalSpy spinChanges(spin, &TSpinEdit::TextChanged);
     SetControlText(u"TMemo", memo, QStringLiteral("a\r\nb"));
-    SetControlText(u"TSpinEdit", spin, QStringLiteral("42"));
+    SetControlText(u"TSpinEdit", spin, QStringLiteral("-5"));
     EXPECT_EQ(memoChanges.count(), 0);
     EXPECT_EQ(spinChanges.count(), 0);
+    for (const char *text : {"abc", "abc", "3", "3", "x"})
+        SetControlText(u"TSpinEdit", spin, QString::fromLatin1(text));
+    EXPECT_EQ(spinChanges.count(), 3) << "every real change of the text, a number or not";
 }
 
 TEST_F(ControlKindsTest, ValuesAndNumbersByName) {

@@ -1,0 +1,90 @@
+#include "items/Controls.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace formrun {
+
+QString WithoutAcceleratorMarks(const QString &caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) {
+            ++i; // "&x" shows "x", "&&" shows "&"
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
+void TLabel::SetCaption(const QString &caption) {
+    caption_ = caption;
+    setText(WithoutAcceleratorMarks(caption));
+}
+
+void TListBox::keyPressEvent(QKeyEvent *event) {
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0)
+        Q_EMIT KeyboardChoice();
+}
+
+TSpinEdit::TSpinEdit(QWidget *parent) : QSpinBox(parent), reported_(lineEdit()->text()) {
+    // Typing changes the editor's text; the arrows and values set in code change it with
+    // the editor's signals blocked and report through the spin box instead. Either way a
+    // change is reported once.
+    auto report = [this] {
+        if (lineEdit()->text() == reported_)
+            return;
+        reported_ = lineEdit()->text();
+        Q_EMIT TextChanged();
+    };
+    connect(lineEdit(), &QLineEdit::textChanged, this, report);
+    connect(this, &QSpinBox::textChanged, this, report);
+    // Once the value moves (the arrows, a number typed), the kept text is gone for good.
+    connect(this, &QSpinBox::valueChanged, this, [this] { kept_.clear(); });
+}
+
+void TSpinEdit::SetText(const QString &text) {
+    if (lineEdit()->text() == text)
+        return;
+    QString candidate = text;
+    int pos = 0;
+    if (QSpinBox::validate(candidate, pos) == QValidator::Acceptable) {
+        kept_.clear();
+        lineEdit()->setText(text);
+        interpretText();
+    } else {
+        kept_ = text;
+        keptValue_ = value();
+        lineEdit()->setText(text);
+    }
+}
+
+void TSpinEdit::SetNumber(int value) {
+    kept_.clear();
+    setValue(value);
+    // setValue leaves the text alone when the value does not change.
+    if (lineEdit()->text() != QString::number(value))
+        lineEdit()->setText(QString::number(value));
+}
+
+QValidator::State TSpinEdit::validate(QString &input, int &pos) const {
+    if (!kept_.isNull() && input == kept_)
+        return QValidator::Acceptable;
+    return QSpinBox::validate(input, pos);
+}
+
+int TSpinEdit::valueFromText(const QString &text) const {
+    if (!kept_.isNull() && text == kept_)
+        return keptValue_;
+    return QSpinBox::valueFromText(text);
+}
+
+QString TSpinEdit::textFromValue(int value) const {
+    if (!kept_.isNull() && value == keptValue_)
+        return kept_;
+    return QSpinBox::textFromValue(value);
+}
+
+} // namespace formrun

@@ -1,0 +1,95 @@
+#pragma once
+
+// Qt controls made to behave as the control library the designs were made with: where Qt's
+// defaults differ in what a user can click, type or choose, these subclasses follow the
+// control library.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+
+class QLineEdit;
+
+namespace formrun {
+
+// A check box whose whole rectangle, not only the box and its caption, takes the click.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+// A row of a radio button group: the whole row takes the click.
+class TRadioRow : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+// A label shows its caption as the other captions do: "&" marks the accelerator and is
+// not shown, "&&" shows one "&". The caption itself is kept as it was given.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    const QString &Caption() const { return caption_; }
+    void SetCaption(const QString &caption);
+
+private:
+    QString caption_;
+};
+
+// The text a caption with accelerator marks shows.
+QString WithoutAcceleratorMarks(const QString &caption);
+
+// A text list that reports a choice made with the keyboard as a click, as the control
+// library's list does.
+class TListBox : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+Q_SIGNALS:
+    void KeyboardChoice();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A number field whose text can be any text: a text that is no number is kept as it was
+// set, leaves the value where it was, and counts as no number wherever the text is read.
+// Every real change of the text is reported, numbers or not.
+class TSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TSpinEdit(QWidget *parent = nullptr);
+
+    // Sets the text as if typed: a number becomes the value, any other text is kept.
+    void SetText(const QString &text);
+    // Sets the value; the text becomes its decimal form.
+    void SetNumber(int value);
+
+Q_SIGNALS:
+    void TextChanged();
+
+protected:
+    QValidator::State validate(QString &input, int &pos) const override;
+    int valueFromText(const QString &text) const override;
+    QString textFromValue(int value) const override;
+
+private:
+    QString kept_;    // a text that is no number, while the value it was set at stays
+    int keptValue_ = 0;
+    QString reported_; // the text of the last change reported
+};
+
+} // namespace formrun
