@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace formrun {
@@ -56,6 +57,12 @@ void CopyFile(const QString &source, const QString &target) {
         return;
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
+        return;
+    // The copy has the source's permission bits, as a copy keeps the file's attributes: a
+    // private file stays private, a script keeps its run bit. Set on the new file before it
+    // takes the target's place, so it is never seen with other bits.
+    struct stat status {};
+    if (::fstat(from.handle(), &status) != 0 || ::fchmod(out.handle(), status.st_mode & 0777) != 0)
         return;
     char buffer[1 << 16];
     for (qint64 n; (n = from.read(buffer, sizeof buffer)) > 0;)

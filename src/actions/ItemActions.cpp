@@ -8,7 +8,9 @@
 #include "items/ItemEvents.h"
 #include "items/Pictures.h"
 #include "items/WebControls.h"
+#include "platform/WindowsPath.h"
 #include "platform/TempFolder.h"
+#include "values/ShortDates.h"
 #include "values/Transfers.h"
 
 #include <QButtonGroup>
@@ -82,20 +84,52 @@ void SetChecked(ActionContext &c, QCheckBox *box, bool checked) {
     c.Raise(checked ? EventSlot::CheckBoxChecked : EventSlot::CheckBoxUnchecked, box);
 }
 
+// List edits keep the selection where the control library keeps it: on the same entry when
+// it stays, on none when it goes; adding an entry selects nothing.
+class KeepSelection {
+public:
+    explicit KeepSelection(QListWidget *list) : list_(list), current_(list->currentItem()) {}
+    void Removing(QListWidgetItem *entry) {
+        if (entry == current_)
+            current_ = nullptr;
+    }
+    ~KeepSelection() {
+        list_->setCurrentItem(current_);
+        if (!current_)
+            list_->clearSelection();
+    }
+
+private:
+    QListWidget *list_;
+    QListWidgetItem *current_;
+};
+
 // Replaces the entry at INDEX by deleting it and inserting TEXT there: -1 and the number of
 // entries append, any other index outside the list changes nothing.
 void SetListEntry(QListWidget *list, int32_t index, const QString &text, bool checkable) {
     const QSignalBlocker quiet(list);
     if (index < -1 || index > list->count())
         throw ActionFailure("the index is outside the list");
-    if (index >= 0 && index < list->count())
+    KeepSelection selection(list);
+    if (index >= 0 && index < list->count()) {
+        selection.Removing(list->item(index));
         delete list->takeItem(index);
+    }
     auto *entry = new QListWidgetItem(text);
     if (checkable) {
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
     }
     list->insertItem(index < 0 ? list->count() : index, entry);
+}
+
+void DeleteListEntry(QListWidget *list, int32_t index) {
+    const QSignalBlocker quiet(list);
+    if (index < 0 || index >= list->count())
+        return;
+    KeepSelection selection(list);
+    selection.Removing(list->item(index));
+    delete list->takeItem(index);
 }
 
 QListWidget *TextOrCheckList(ActionContext &c, const TAction &action) { return c.Target<QListWidget>(Target(action)); }
@@ -122,6 +156,14 @@ void DeleteRadioEntry(QGroupBox *group, int32_t index) {
     delete list[index];
 }
 
+// The image an action loads a picture into: an image or an image button, nothing else.
+QLabel *PictureTarget(ActionContext &c, const TAction &action) {
+    QObject *target = c.Find(Target(action));
+    if (c.ClassOf(target) != u"TImage")
+        throw ActionFailure("the item shows no picture");
+    return qobject_cast<QLabel *>(target);
+}
+
 // A picture from a file or, for an address, from a download kept just as long as needed.
 void LoadPicture(ActionContext &c, const TAction &action) {
     const QString text = c.TMacros(action, 0);
@@ -138,16 +180,13 @@ void LoadPicture(ActionContext &c, const TAction &action) {
         const QString local = folder + QStringLiteral("tavodownloadedimage") + extension.replace(u'/', u'_');
         DownloadUrlToFile(text, local, c.Values.AgentName);
         LoadPictureFile(bitmap, local);
-        auto *image = qobject_cast<QLabel *>(c.Form.Components().Find(Target(action)));
         DeleteTempFile(local);
-        if (!image)
-            throw ActionFailure("no image of that name");
-        image->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
-        return;
+    } else {
+        // A path of the project's (a drive letter, backslashes) names the file it names on
+        // this machine.
+        LoadPictureFile(bitmap, LocalFilePath(text));
     }
-    LoadPictureFile(bitmap, text);
-    auto *image = c.Target<QLabel>(Target(action));
-    image->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
+    PictureTarget(c, action)->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
 }
 
 // The menu table: top-level entries in order, each followed by its sub-entries; exact names.
@@ -170,7 +209,11 @@ bool ItemAction(ActionContext &c, TAction &action) {
     switch (static_cast<ActionId>(action.ActionID)) {
     case ActionId::AddDropDownEntry: {
         const QString text = c.TMacros(action, 0);
-        c.Target<QComboBox>(Target(action))->addItem(text);
+        auto *combo = c.Target<QComboBox>(Target(action));
+        // Adding selects nothing, even the first entry of an empty drop down.
+        const int selected = combo->currentIndex();
+        combo->addItem(text);
+        combo->setCurrentIndex(selected);
         return true;
     }
     case ActionId::SelectEntryIndex: {
@@ -181,8 +224,13 @@ bool ItemAction(ActionContext &c, TAction &action) {
     case ActionId::DeleteDropDownEntry: {
         const int32_t index = c.N(action, 0);
         auto *combo = c.Target<QComboBox>(Target(action));
-        if (index >= 0 && index < combo->count())
+        if (index >= 0 && index < combo->count()) {
+            // Deleting the selected entry leaves none selected, not a neighbour.
+            const bool selected = index == combo->currentIndex();
             combo->removeItem(index);
+            if (selected)
+                combo->setCurrentIndex(-1);
+        }
         return true;
     }
     case ActionId::ClearDropDownEntries:
@@ -240,10 +288,7 @@ bool ItemAction(ActionContext &c, TAction &action) {
     }
     case ActionId::DeleteListEntry: case ActionId::DeleteListEntry64: {
         const int32_t index = c.N(action, 0);
-        QListWidget *list = TextOrCheckList(c, action);
-        const QSignalBlocker quiet(list);
-        if (index >= 0 && index < list->count())
-            delete list->takeItem(index);
+        DeleteListEntry(TextOrCheckList(c, action), index);
         return true;
     }
     case ActionId::AddListEntry: case ActionId::AddListEntry65: {
@@ -258,14 +303,21 @@ bool ItemAction(ActionContext &c, TAction &action) {
         return true;
     }
     case ActionId::SetDate: { // in the user's short date format
-        const QDate date = QLocale::system().toDate(action.Text(0, 1), QLocale::ShortFormat);
-        if (!date.isValid())
+        const QLocale locale = QLocale::system();
+        auto date = ReadShortDate(action.Text(0, 1), locale.dateFormat(QLocale::ShortFormat), QDate::currentDate());
+        // A format that names the month by word is read by the locale itself.
+        if (!date && locale.toDate(action.Text(0, 1), QLocale::ShortFormat).isValid())
+            date = locale.toDate(action.Text(0, 1), QLocale::ShortFormat);
+        if (!date)
             throw ActionFailure("not a date in the short date format");
-        c.Target<QCalendarWidget>(Target(action))->setSelectedDate(date);
+        c.Target<QCalendarWidget>(Target(action))->setSelectedDate(*date);
         return true;
     }
     case ActionId::BrowserNavigate: {
-        const QString address = c.TMacros(action, 0);
+        QString address = c.TMacros(action, 0);
+        // A Windows path opens the file it names on this machine.
+        if (IsWindowsPath(address))
+            address = LocalFilePath(address);
         c.Target<TWebBrowser>(Target(action))->Navigate(address);
         return true;
     }

@@ -33,14 +33,8 @@ TSpinEdit::TSpinEdit(QWidget *parent) : QSpinBox(parent), reported_(lineEdit()->
     // Typing changes the editor's text; the arrows and values set in code change it with
     // the editor's signals blocked and report through the spin box instead. Either way a
     // change is reported once.
-    auto report = [this] {
-        if (lineEdit()->text() == reported_)
-            return;
-        reported_ = lineEdit()->text();
-        Q_EMIT TextChanged();
-    };
-    connect(lineEdit(), &QLineEdit::textChanged, this, report);
-    connect(this, &QSpinBox::textChanged, this, report);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::ReportChange);
+    connect(this, &QSpinBox::textChanged, this, &TSpinEdit::ReportChange);
     // Once the value moves (the arrows, a number typed), the kept text is gone for good.
     connect(this, &QSpinBox::valueChanged, this, [this] { kept_.clear(); });
 }
@@ -63,10 +57,17 @@ void TSpinEdit::SetText(const QString &text) {
 
 void TSpinEdit::SetNumber(int value) {
     kept_.clear();
+    // The editor shows the number again even when the value stays (after a kept text); the
+    // spin box reports that only for a new value.
     setValue(value);
-    // setValue leaves the text alone when the value does not change.
-    if (lineEdit()->text() != QString::number(value))
-        lineEdit()->setText(QString::number(value));
+    ReportChange();
+}
+
+void TSpinEdit::ReportChange() {
+    if (lineEdit()->text() == reported_)
+        return;
+    reported_ = lineEdit()->text();
+    Q_EMIT TextChanged();
 }
 
 QValidator::State TSpinEdit::validate(QString &input, int &pos) const {

@@ -87,6 +87,8 @@ protected:
     QString textFromValue(int value) const override;
 
 private:
+    void ReportChange();
+
     QString kept_;    // a text that is no number, while the value it was set at stays
     int keptValue_ = 0;
     QString reported_; // the text of the last change reported

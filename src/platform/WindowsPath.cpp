@@ -17,6 +17,10 @@ bool HasDriveLetter(const QString &path) {
 
 } // namespace
 
+bool IsWindowsPath(const QString &text) {
+    return HasDriveLetter(text) || (text.contains(u'\\') && !text.contains(QStringLiteral("://")));
+}
+
 QString LocalFilePath(const QString &path) {
     QString local = path;
     local.replace(u'\\', u'/');

@@ -12,4 +12,8 @@ namespace formrun {
 // relative names without a drive) come back with only their "\" turned into "/".
 QString LocalFilePath(const QString &path);
 
+// A text that opens as an address or a path alike (a browser's location) is a Windows path
+// when it starts with a drive letter, or holds a "\" and no "://".
+bool IsWindowsPath(const QString &text);
+
 } // namespace formrun
