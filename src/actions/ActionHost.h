@@ -6,6 +6,8 @@
 #include "items/ComponentIndex.h"
 #include "project/ProjectText.h"
 
+#include <QSize>
+
 class QSystemTrayIcon;
 class QWidget;
 
@@ -25,6 +27,8 @@ public:
     virtual const QString &SourceFile() const = 0;
     virtual TTimer *Timer1() const = 0;
     virtual QSystemTrayIcon *TrayIcon1() const = 0;
+    // Sizes the form's outer window in code, whatever its border lets the user do.
+    virtual void ResizeForm(QSize size) = 0;
     // Kiosk mode makes the form frameless, stay-on-top and full-screen; leaving it restores
     // the form as it was. The flag flips whatever happens.
     virtual void ToggleKioskMode() = 0;

@@ -44,8 +44,8 @@ bool FormAction(ActionContext &c, TAction &action) {
         return true;
     }
     case ActionId::SetFormSize: // width first, each value resolved just before use
-        form.resize(c.N(action, 0), form.height());
-        form.resize(form.width(), c.N(action, 1));
+        c.Form.ResizeForm(QSize(c.N(action, 0), form.height()));
+        c.Form.ResizeForm(QSize(form.width(), c.N(action, 1)));
         return true;
     case ActionId::HideForm:
         form.hide();

@@ -150,8 +150,31 @@ void TProgramForm::SetBorderStyle(TFormBorderStyle style) {
     }
     const bool wasVisible = isVisible();
     setWindowFlags(flags);
+    ApplySizeLimits();
     if (wasVisible)
         show();
+}
+
+bool TProgramForm::Sizeable() const {
+    return borderStyle_ == TFormBorderStyle::bsSizeable || borderStyle_ == TFormBorderStyle::bsSizeToolWin;
+}
+
+void TProgramForm::ApplySizeLimits() {
+    // A border that is not sizeable keeps the user from sizing the window: equal minimum
+    // and maximum sizes, which window managers honour. Kiosk mode covers the screen.
+    if (!Sizeable() && !kioskMode_) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TProgramForm::ResizeForm(QSize size) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size);
+    ApplySizeLimits();
 }
 
 QImage TProgramForm::GrabClientArea() { return clientArea_->grab().toImage(); }
@@ -218,6 +241,7 @@ void TProgramForm::ToggleKioskMode() {
     kioskMode_ = entering;
     if (entering) {
         kioskSaved_ = {windowFlags(), windowState(), geometry()};
+        ApplySizeLimits();
         setWindowFlags(kioskSaved_.Flags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         // The form covers the screen itself too, for desktops without a window manager
         // that would honour the full-screen state.
@@ -228,6 +252,7 @@ void TProgramForm::ToggleKioskMode() {
         setWindowFlags(kioskSaved_.Flags);
         setWindowState(kioskSaved_.States);
         setGeometry(kioskSaved_.Geometry);
+        ApplySizeLimits();
         show();
     }
 }

@@ -81,6 +81,8 @@ public:
     // Kiosk mode makes the form frameless, stay-on-top and full-screen; leaving it (or
     // closing the program) restores the form as it was. The flag flips whatever happens.
     void ToggleKioskMode() override;
+    // Sizes the form in code, whatever its border lets the user do.
+    void ResizeForm(QSize size) override;
     bool UseSplash() const { return useSplash_; }
     bool ShapeProgram() const { return shapeProgram_; }
     const QString &SplashPicturePath() const { return splashPicturePath_; }
@@ -111,6 +113,8 @@ private:
     void ApplyMenu();
     void ProcessFileSection(const class Package &package);
     void ApplyBackground(const THeader &header);
+    bool Sizeable() const;
+    void ApplySizeLimits();
     void RunGuarded(const char *handler, const std::function<void()> &body);
 
     TForm2 *form2_;

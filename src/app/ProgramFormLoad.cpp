@@ -113,8 +113,8 @@ void TProgramForm::ApplyHeaderLine(int line) {
     switch (static_cast<HeaderLine>(line)) {
     case HeaderLine::Left: move(h.Left, y()); break;
     case HeaderLine::Top: move(x(), h.Top); break;
-    case HeaderLine::Width: resize(std::max(h.Width, 1), height()); break;
-    case HeaderLine::Height: resize(width(), std::max(h.Height, 1)); break;
+    case HeaderLine::Width: ResizeForm(QSize(std::max(h.Width, 1), height())); break;
+    case HeaderLine::Height: ResizeForm(QSize(width(), std::max(h.Height, 1))); break;
     case HeaderLine::Title: setWindowTitle(h.Title); break;
     case HeaderLine::FormBorder: SetBorderStyle(BorderStyleFromHeader(h.FormBorder, borderStyle_)); break;
     case HeaderLine::WindowState:

@@ -15,6 +15,45 @@ ControlEvents::ControlEvents(QWidget *control, MouseSlots slots, Raise raise)
         Watch(child);
 }
 
+void ControlEvents::Exclude(QWidget *area) {
+    excluded_ = area;
+    area->removeEventFilter(this);
+    for (QWidget *child : area->findChildren<QWidget *>())
+        child->removeEventFilter(this);
+}
+
+bool ControlEvents::Excluded(QObject *watched, const QEvent *event) const {
+    if (!excluded_)
+        return false;
+    for (auto *o = watched; o; o = o->parent()) {
+        if (o == excluded_)
+            return true;
+    }
+    // An event that a widget on the area ignored reaches the control itself.
+    if (watched == control_ && event->isPointerEvent()) {
+        const auto *pointer = static_cast<const QPointerEvent *>(event);
+        if (!pointer->points().isEmpty()) {
+            const QPoint at = control_->mapFromGlobal(pointer->points().first().globalPosition().toPoint());
+            return excluded_->geometry().contains(excluded_->parentWidget()->mapFrom(control_, at));
+        }
+    }
+    return false;
+}
+
+void ControlEvents::Entered() {
+    inside_ = true;
+    if (OnEnter)
+        OnEnter();
+    if (slots_.Enter)
+        raise_(*slots_.Enter);
+}
+
+void ControlEvents::Left() {
+    inside_ = false;
+    if (OnLeave)
+        OnLeave();
+}
+
 void ControlEvents::Watch(QWidget *widget) {
     widget->installEventFilter(this);
     if (slots_.Move)
@@ -29,25 +68,28 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event) {
         lastType_ = event->type();
         lastTimestamp_ = pointer->timestamp();
     }
+    if (Excluded(watched, event))
+        return false;
     switch (event->type()) {
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        if (pressed_) {
+            // The control holds the mouse: leaving and coming back show in its moves.
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const bool over = control_->rect().contains(control_->mapFromGlobal(mouse->globalPosition().toPoint()));
+            if (over != inside_)
+                over ? Entered() : Left();
+        }
         if (slots_.Move)
             raise_(*slots_.Move);
         break;
+    }
     case QEvent::Enter:
-        if (watched == control_) {
-            if (OnEnter)
-                OnEnter();
-            if (slots_.Enter)
-                raise_(*slots_.Enter);
-        }
+        if (watched == control_ && !inside_)
+            Entered();
         break;
     case QEvent::Leave:
-        if (watched == control_) {
-            pressed_ = false;
-            if (OnLeave)
-                OnLeave();
-        }
+        if (watched == control_ && inside_ && !pressed_)
+            Left();
         break;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
@@ -57,11 +99,14 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event) {
         break;
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool click = pressed_ && mouse->button() == Qt::LeftButton &&
-                           control_->rect().contains(control_->mapFromGlobal(mouse->globalPosition().toPoint()));
+        const bool over = control_->rect().contains(control_->mapFromGlobal(mouse->globalPosition().toPoint()));
+        const bool click = pressed_ && mouse->button() == Qt::LeftButton && over;
         pressed_ = false;
-        if (OnRelease)
+        // Released outside, the control already shows that the mouse left.
+        if (over && OnRelease)
             OnRelease();
+        if (!over && inside_)
+            Left();
         if (click && slots_.Click)
             raise_(*slots_.Click);
         break;

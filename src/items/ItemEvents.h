@@ -34,6 +34,10 @@ public:
     // Extra work for the image button: run before the slot of the same event.
     Hook OnEnter, OnLeave, OnPress, OnRelease;
 
+    // An area of the control whose mouse events are not the control's: a tab menu's pages,
+    // which hold items of their own. Call before any event arrives.
+    void Exclude(QWidget *area);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -43,7 +47,15 @@ private:
     QWidget *control_;
     MouseSlots slots_;
     Raise raise_;
+    bool Excluded(QObject *watched, const QEvent *event) const;
+    void Entered();
+    void Left();
+
+    QWidget *excluded_ = nullptr;
     bool pressed_ = false;
+    // Where the pointer is as far as the handlers know: while a button is held the control
+    // has the mouse to itself, and leaving or entering is seen in its moves.
+    bool inside_ = false;
     // A mouse event that an inner widget ignores reaches the control again as a copy
     // with the same time stamp: it counts once.
     int lastType_ = 0;

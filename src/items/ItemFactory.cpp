@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -317,8 +318,11 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
         {ItemTabMenu, "TPageControl", true, {S::TabMenuMouseMove, {}, {}},
          [](Setup &s) -> QWidget * { return new QTabWidget(s.Parent); },
          [](Setup &s, QWidget *w) { s.Factory.AddTabPages(s, static_cast<QTabWidget *>(w)); },
-         [](Setup &s, QWidget *w, ControlEvents *) {
+         [](Setup &s, QWidget *w, ControlEvents *events) {
              QObject::connect(static_cast<QTabWidget *>(w), &QTabWidget::currentChanged, w, s.Raiser(S::TabMenuChange, w));
+             // The mouse over the pages and what lies on them is not the tab menu's.
+             if (auto *pages = w->findChild<QStackedWidget *>())
+                 events->Exclude(pages);
          }},
         {ItemCheckListBox, "TCheckListBox", true, {S::CheckListBoxMouseMove, {}, {}},
          [](Setup &s) -> QWidget * { return new QListWidget(s.Parent); },

@@ -194,5 +194,23 @@ TEST_F(Fidelity, ACopyHasTheSourcesPermissionBits) {
     ::umask(mask);
 }
 
+TEST_F(Fidelity, OnlyTheSizeableBorderLetsTheUserSizeTheForm) {
+    struct Case {
+        int border;
+        bool sizeable;
+    } cases[] = {{0, false}, {1, false}, {2, false}, {3, true}};
+    for (const Case &c : cases) {
+        Load(QStringLiteral(R"({"header": {"Width": 420, "Height": 300, "FormBorder": %1}})").arg(c.border).toUtf8());
+        executor = std::make_unique<TActionExecutor>(*form);
+        const bool fixed = form->minimumSize() == form->maximumSize();
+        EXPECT_EQ(!fixed, c.sizeable) << "FormBorder " << c.border;
+        // The form is sized in code all the same, and keeps its new size.
+        Run(Act(1, QString(), QStringLiteral("500"), QStringLiteral("350")));
+        EXPECT_EQ(form->size(), QSize(500, 350)) << "FormBorder " << c.border;
+        if (!c.sizeable)
+            EXPECT_EQ(form->maximumSize(), QSize(500, 350)) << "FormBorder " << c.border;
+    }
+}
+
 } // namespace
 } // namespace formrun

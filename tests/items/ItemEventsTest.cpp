@@ -38,6 +38,16 @@ void Enter(QWidget *w) {
     QCoreApplication::sendEvent(w, &enter);
 }
 
+// A move with the left button held, to AT in W's coordinates (inside or outside W): while a
+// button is held the widget that took the press gets every move.
+void DragTo(QWidget *w, QPoint at) {
+    static quint64 timestamp = 500000;
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    move.setTimestamp(++timestamp);
+    QCoreApplication::sendEvent(w, &move);
+}
+
 void Leave(QWidget *w) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(w, &leave);
@@ -59,7 +69,8 @@ const char *const AllKinds = R"({"items": [
     {"ItemType": 12, "Name": "Date", "Y": 240, "Width": 250, "Height": 180},
     {"ItemType": 13, "Name": "List", "Caption": "p||||q||||", "X": 260, "Y": 240, "Width": 100, "Height": 60},
     {"ItemType": 16, "Name": "Media", "X": 260, "Y": 310, "Width": 100, "Height": 100},
-    {"ItemType": 18, "Name": "ImgButton", "X": 370, "Y": 240, "Width": 30, "Height": 30}]})";
+    {"ItemType": 18, "Name": "ImgButton", "X": 370, "Y": 240, "Width": 30, "Height": 30},
+    {"ItemType": 1, "Name": "OnPage", "ParentName": "pgA", "X": 10, "Y": 160, "Width": 40, "Height": 20}]})";
 
 // Each slot listens to the item of its kind only, by exact name.
 std::map<int, QStringList> Listeners() {
@@ -74,6 +85,7 @@ std::map<int, QStringList> Listeners() {
     std::map<int, QStringList> listeners;
     for (const auto &[slot, name] : byKind)
         listeners[slot] = {QString::fromLatin1(name)};
+    listeners[0] << QStringLiteral("OnPage"); // a button on a tab page
     return listeners;
 }
 
@@ -103,6 +115,9 @@ TEST_F(ItemEventsTest, EveryControlEventRaisesItsSlotByName) {
         {"text box move", [&] { MoveOver(Control<QPlainTextEdit>("Memo")->viewport()); }, {5}},
         {"drop down enter", [&] { Enter(Control("Combo")); }, {6}},
         {"tab menu move", [&] { MoveOver(tabs->tabBar()); }, {7}},
+        // The pages belong to what lies on them, not to the tab strip.
+        {"tab page move", [&] { MoveOver(tabs->currentWidget()); }, {}},
+        {"item on a tab page move", [&] { MoveOver(Control("OnPage")); }, {0}},
         {"check list move", [&] { MoveOver(checks->viewport()); }, {8}},
         {"text field move", [&] { MoveOver(Control("Field")); }, {9}},
         {"number field move", [&] { MoveOver(Control<QSpinBox>("Number")->findChild<QLineEdit *>()); }, {10}},
@@ -179,9 +194,22 @@ TEST_F(ItemEventsTest, ImageButtonsShowThePictureOfTheirState) {
     EXPECT_EQ(shown(), QSize()); // the absent mouse-down picture is empty
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(shown(), QSize(5, 5));
+    // Leaving while pressed shows the mouse-off picture at once; coming back is an enter
+    // (mouse-on, slot 35); released outside, the picture stays mouse-off and nothing is
+    // clicked.
+    ran.clear();
     QTest::mousePress(button, Qt::LeftButton);
-    Leave(button); // leaving while pressed shows the mouse-off picture
+    DragTo(button, QPoint(60, 20));
     EXPECT_EQ(shown(), QSize(4, 4));
+    DragTo(button, QPoint(20, 20));
+    EXPECT_EQ(shown(), QSize(5, 5));
+    EXPECT_EQ(ran, std::vector<int>{35});
+    DragTo(button, QPoint(-5, 20));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, 20));
+    EXPECT_EQ(shown(), QSize(4, 4));
+    Leave(button); // the window system's leave, after the release, changes nothing more
+    EXPECT_EQ(shown(), QSize(4, 4));
+    EXPECT_EQ(ran, std::vector<int>{35});
     EXPECT_EQ(form->Items().ImageButtons().size(), 1u);
 }
 
