@@ -10,7 +10,9 @@
 #include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <vector>
 
@@ -33,6 +35,13 @@ inline TAction &Source(TAction &action, int group, int kind, const QString &fiel
     action.Text(group, 3) = field3;
     return action;
 }
+
+// An action list bound to a slot by a component's name.
+struct Binding {
+    int Slot;
+    QString Name;
+    std::vector<TAction> Actions;
+};
 
 class EngineActions : public EngineTest {
 protected:
@@ -58,6 +67,35 @@ protected:
         project->Events.Slots[39].Components = {entry};
         project->Events.Slots[39].ComponentCount = 0;
         return PackedApp(PackageFor(WriteProjectText(*project, *CodePage::Open(QStringLiteral("windows-1252")))));
+    }
+
+    // The application of PROJECTJSON with the action lists of BINDINGS and the files of
+    // ASSETS; nothing closes it but --inspect or --screenshot.
+    QString BoundApp(const QByteArray &projectJson, const std::vector<Binding> &bindings,
+                     const QMap<QString, QByteArray> &assets = {}) const {
+        QString error;
+        auto project = ProjectFromJson(QJsonDocument::fromJson(projectJson).object(), &error);
+        EXPECT_TRUE(project.has_value()) << error.toStdString();
+        for (const Binding &b : bindings) {
+            TComponentAndAction entry;
+            entry.ComponentName = b.Name;
+            entry.Actions = b.Actions;
+            entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
+            auto &slot = project->Events.Slots[b.Slot];
+            slot.Components.push_back(entry);
+            slot.ComponentCount = static_cast<int32_t>(slot.Components.size()) - 1;
+        }
+        return PackedApp(PackageFor(WriteProjectText(*project, *CodePage::Open(QStringLiteral("windows-1252"))), assets));
+    }
+
+    // The state of the component NAME in the inspection that the last run wrote.
+    QJsonObject Inspected(const QString &name) const {
+        const QJsonObject inspection = QJsonDocument::fromJson(ReadFile(OutputPath(QStringLiteral("inspect.json")))).object();
+        for (const QJsonValue &c : inspection.value(QStringLiteral("components")).toArray()) {
+            if (c.toObject().value(QStringLiteral("Name")).toString() == name)
+                return c.toObject();
+        }
+        return {};
     }
 
     // Runs APP to its end: the actions close the form themselves.

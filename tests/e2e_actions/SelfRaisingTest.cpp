@@ -12,29 +12,11 @@
 namespace formrun::test {
 namespace {
 
-struct Binding {
-    int Slot;
-    QString Name;
-    std::vector<TAction> Actions;
-};
 
 class SelfRaising : public EngineActions {
 protected:
-    // The items of ITEMSJSON with the action lists of BINDINGS; --inspect closes the form.
     QString App(const QByteArray &itemsJson, const std::vector<Binding> &bindings) const {
-        QString error;
-        auto project = ProjectFromJson(QJsonDocument::fromJson(itemsJson).object(), &error);
-        EXPECT_TRUE(project.has_value()) << error.toStdString();
-        for (const Binding &b : bindings) {
-            TComponentAndAction entry;
-            entry.ComponentName = b.Name;
-            entry.Actions = b.Actions;
-            entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
-            auto &slot = project->Events.Slots[b.Slot];
-            slot.Components.push_back(entry);
-            slot.ComponentCount = static_cast<int32_t>(slot.Components.size()) - 1;
-        }
-        return PackedApp(PackageFor(WriteProjectText(*project, *CodePage::Open(QStringLiteral("windows-1252")))));
+        return BoundApp(itemsJson, bindings);
     }
 
     QJsonObject Component(const QJsonObject &inspection, const QString &name) const {

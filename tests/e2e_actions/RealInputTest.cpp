@@ -1,0 +1,164 @@
+// The engine driven with real input under a virtual X display: the pointer pressed, dragged
+// and released, clicks where Qt's controls would not take them, keys in a list. What the
+// form shows is checked through --screenshot and --inspect while the input is held.
+
+#include "ActionsRun.h"
+
+#include "support/VirtualDisplay.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QThread>
+
+namespace formrun::test {
+namespace {
+
+
+TAction Log(const QString &text) {
+    TAction action = Act(59, {text});
+    action.Text(0, 5) = QStringLiteral("Log");
+    return action;
+}
+
+class RealInput : public EngineActions {
+protected:
+    RealInput() : display_({800, 600}) {}
+
+    QString App(const QByteArray &json, const std::vector<Binding> &bindings) const {
+        return BoundApp(json, bindings,
+                        {{QStringLiteral("off.png"), PngBytes(30, 30, 0xFF0000)},
+                         {QStringLiteral("on.png"), PngBytes(30, 30, 0x00FF00)},
+                         {QStringLiteral("down.png"), PngBytes(30, 30, 0x0000FF)}});
+    }
+
+    // xdotool with ARGUMENTS on the virtual display.
+    bool Xdo(const QStringList &arguments) {
+        QProcess xdo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_.Name());
+        xdo.setProcessEnvironment(env);
+        xdo.start(QStringLiteral("xdotool"), arguments);
+        return xdo.waitForFinished(10000) && xdo.exitCode() == 0;
+    }
+
+    // Starts APP on the virtual display; it writes its inspection and screenshot after
+    // SETTLE milliseconds, then closes.
+    void Start(const QString &app, int settle) {
+        QProcessEnvironment env = ActionEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_.Name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        engine_.setProcessEnvironment(env);
+        engine_.setWorkingDirectory(WorkDir());
+        engine_.start(app, {QStringLiteral("--inspect"), OutputPath(QStringLiteral("inspect.json")), QStringLiteral("--screenshot"),
+                            OutputPath(QStringLiteral("screenshot.png")), QStringLiteral("--settle"), QString::number(settle)});
+        ASSERT_TRUE(engine_.waitForStarted(10000));
+        // The window is mapped when xdotool can find it.
+        ASSERT_TRUE(Xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QStringLiteral("RealInput")}));
+        QThread::msleep(300); // the first frame painted
+    }
+
+    EngineRun Finish() {
+        EngineRun run;
+        run.Process.Started = true;
+        run.Process.Finished = engine_.waitForFinished(30000);
+        run.Process.Status = engine_.exitStatus();
+        run.Process.ExitCode = engine_.exitCode();
+        run.Process.Err = engine_.readAllStandardError();
+        run.Inspect = QJsonDocument::fromJson(ReadFile(OutputPath(QStringLiteral("inspect.json")))).object();
+        run.Screenshot = QImage::fromData(ReadFile(OutputPath(QStringLiteral("screenshot.png"))), "PNG");
+        return run;
+    }
+
+    static QJsonObject Component(const EngineRun &run, const QString &name) {
+        for (const QJsonValue &c : run.Inspect.value(QStringLiteral("components")).toArray()) {
+            if (c.toObject().value(QStringLiteral("Name")).toString() == name)
+                return c.toObject();
+        }
+        return {};
+    }
+
+    VirtualDisplay display_;
+    QProcess engine_;
+};
+
+QStringList Mouse(int x, int y) { return {QStringLiteral("mousemove"), QString::number(x), QString::number(y)}; }
+
+TEST_F(RealInput, ThePointerAndKeysReachTheItemsAsTheControlLibraryHasThem) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    const QByteArray json = R"({"header": {"Title": "RealInput", "Left": 0, "Top": 0, "Width": 600, "Height": 400, "FormBorder": 2},
+        "items": [
+          {"ItemType": 18, "Name": "Go", "X": 20, "Y": 20, "Width": 30, "Height": 30,
+           "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\on.png", "MouseDownLocation": "C:\\down.png"},
+          {"ItemType": 5, "Name": "Box", "Caption": "c", "X": 100, "Y": 20, "Width": 200, "Height": 24},
+          {"ItemType": 13, "Name": "Choices", "Caption": "p||||q||||r||||", "X": 20, "Y": 80, "Width": 100, "Height": 80},
+          {"ItemType": 8, "Name": "Tabs", "Caption": "A||||pgA||||", "X": 150, "Y": 80, "Width": 200, "Height": 150},
+          {"ItemType": 1, "Name": "Marker", "Caption": "m", "X": 400, "Y": 80, "Width": 60, "Height": 24},
+          {"ItemType": 13, "Name": "Log", "X": 400, "Y": 150, "Width": 150, "Height": 200}]})";
+    const QString app = App(json, {{29, QStringLiteral("Choices"), {Log(QStringLiteral("choice"))}},
+                                   {7, QStringLiteral("Tabs"), {Log(QStringLiteral("tab strip"))}},
+                                   {12, QStringLiteral("Marker"), {Log(QStringLiteral("marker"))}}});
+    Start(app, 2500);
+
+    // Over the tab menu's page only, then a marker, then over its strip.
+    for (int y : {150, 170, 190, 210})
+        Xdo(Mouse(250, y));
+    Xdo(Mouse(430, 92));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Xdo(Mouse(165, 90));
+    Xdo(Mouse(170, 92));
+    // The check box's far right, past its caption, is the check box too.
+    Xdo(Mouse(280, 32));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    // A list entry clicked, then the next one chosen with the keyboard.
+    Xdo(Mouse(40, 88));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Xdo({QStringLiteral("key"), QStringLiteral("Down")});
+    // The image button pressed and dragged off it, held while the form is captured.
+    Xdo(Mouse(35, 35));
+    Xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    Xdo(Mouse(36, 36));
+    Xdo(Mouse(200, 300));
+    const EngineRun run = Finish();
+    Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+    ASSERT_FALSE(run.Screenshot.isNull());
+    EXPECT_EQ(run.Screenshot.pixelColor(35, 35), QColor(255, 0, 0)) << "dragged off while pressed: the mouse-off picture";
+    EXPECT_EQ(Component(run, QStringLiteral("Box")).value(QStringLiteral("Checked")), QJsonValue(true));
+    EXPECT_EQ(Component(run, QStringLiteral("Choices")).value(QStringLiteral("ItemIndex")), QJsonValue(1));
+
+    QStringList log;
+    for (const QJsonValue &entry : Component(run, QStringLiteral("Log")).value(QStringLiteral("Items")).toArray())
+        log << entry.toString();
+    const qsizetype marker = log.indexOf(QStringLiteral("marker"));
+    ASSERT_GE(marker, 0) << log.join(u',').toStdString();
+    EXPECT_FALSE(log.mid(0, marker).contains(QStringLiteral("tab strip"))) << "the page is not the strip: " << log.join(u',').toStdString();
+    EXPECT_TRUE(log.mid(marker).contains(QStringLiteral("tab strip"))) << log.join(u',').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("choice")), 2) << "a click and a key: " << log.join(u',').toStdString();
+}
+
+TEST_F(RealInput, FixedBordersTellTheWindowManagerTheSize) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    for (int border : {2, 3}) {
+        const QString app = App(QStringLiteral(R"({"header": {"Title": "RealInput", "Width": 420, "Height": 300, "FormBorder": %1}})")
+                                    .arg(border).toUtf8(), {});
+        Start(app, 1500);
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_.Name());
+        xprop.setProcessEnvironment(env);
+        xprop.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                           QStringLiteral("xprop -id $(xdotool search --onlyvisible --name RealInput | head -1) WM_NORMAL_HINTS")});
+        ASSERT_TRUE(xprop.waitForFinished(10000));
+        const QString hints = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+        const EngineRun run = Finish();
+        ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+        const bool fixed = hints.contains(QStringLiteral("program specified minimum size: 420 by 300")) &&
+                           hints.contains(QStringLiteral("program specified maximum size: 420 by 300"));
+        EXPECT_EQ(fixed, border != 3) << "FormBorder " << border << ": " << hints.toStdString();
+    }
+}
+
+} // namespace
+} // namespace formrun::test
