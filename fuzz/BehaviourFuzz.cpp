@@ -327,6 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         form.close();
     }
+    // Objects the controls handed over for deletion go now: no event loop runs here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     FUZZ_CHECK(NothingOutsideTheSandbox(box), "nothing is written outside the private folder");
     return 0;

@@ -59,5 +59,26 @@ TEST(WindowsPathFiles, TextFileReadThroughTheDriveLink) {
     EXPECT_EQ(ReadTextFile(QStringLiteral("D:\\Data\\t.txt")), "");
 }
 
+// A browser's location is an address unless it reads as a Windows path.
+TEST(WindowsPaths, WhatABrowserLocationTakesForAPath) {
+    const struct {
+        const char *text;
+        bool path;
+    } cases[] = {
+        {"C:\\pages\\index.html", true},
+        {"z:/home/page.html", true},
+        {"pages\\index.html", true},
+        {"/home/u/Documents\\page.html", true},
+        {"http://example.org/a\\b", false},
+        {"https://example.org/", false},
+        {"about:blank", false},
+        {"file:///tmp/page.html", false},
+        {"example.org", false},
+        {"/tmp/page.html", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsWindowsPath(QString::fromLatin1(c.text)), c.path) << c.text;
+}
+
 } // namespace
 } // namespace formrun::test
