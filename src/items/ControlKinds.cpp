@@ -101,8 +101,12 @@ bool SetMemoText(QObject *o, const QString &text) {
             w->setPlainText(plain);
     });
 }
+// A text field shows the start of a text longer than itself, as after its set-up.
 bool SetEditText(QObject *o, const QString &text) {
-    return WriteAs<QLineEdit>(o, [&](QLineEdit *w) { w->setText(text); });
+    return WriteAs<QLineEdit>(o, [&](QLineEdit *w) {
+        w->setText(text);
+        w->setCursorPosition(0);
+    });
 }
 // The number field takes the text as if typed; a text that is no number is kept as it is.
 bool SetSpinText(QObject *o, const QString &text) {

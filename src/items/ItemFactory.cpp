@@ -346,8 +346,11 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
         {ItemTextField, "TEdit", true, {S::TextFieldMouseMove, {}, S::TextFieldClick},
          [](Setup &s) -> QWidget * { return new QLineEdit(s.Parent); },
          [](Setup &s, QWidget *w) {
-             static_cast<QLineEdit *>(w)->setText(s.Item.Caption);
-             ApplyFont(w, s.Item.Font);
+             auto *edit = static_cast<QLineEdit *>(w);
+             edit->setText(s.Item.Caption);
+             // A text longer than the field shows its start, not its end.
+             edit->setCursorPosition(0);
+             ApplyFont(edit, s.Item.Font);
          },
          [](Setup &s, QWidget *w, ControlEvents *) {
              QObject::connect(static_cast<QLineEdit *>(w), &QLineEdit::textChanged, w, s.Raiser(S::TextFieldChange, w));

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 
@@ -192,6 +193,18 @@ TEST_F(Fidelity, ACopyHasTheSourcesPermissionBits) {
         EXPECT_EQ(test::ReadFile(to), QByteArray("content")) << c.what;
     }
     ::umask(mask);
+}
+
+TEST_F(Fidelity, ATextFieldShowsTheStartOfALongText) {
+    LoadItems(R"({"ItemType": 10, "Name": "Mail", "Caption": "someone.with.a.long.name@example.org", "Width": 60, "Height": 22})");
+    auto *mail = Control<QLineEdit>("Mail");
+    EXPECT_EQ(mail->cursorPosition(), 0) << "after set-up";
+    Run(Act(45, "Mail", QStringLiteral("another.rather.long.address@example.org")));
+    EXPECT_EQ(mail->cursorPosition(), 0) << "after SetItemText";
+    form->show();
+    const QImage shown = mail->grab().toImage();
+    mail->setCursorPosition(mail->text().size());
+    EXPECT_NE(mail->grab().toImage(), shown) << "the start and the end of the text look different";
 }
 
 TEST_F(Fidelity, OnlyTheSizeableBorderLetsTheUserSizeTheForm) {
