@@ -126,6 +126,12 @@ TEST_F(ItemEventsTest, EveryControlEventRaisesItsSlotByName) {
         {"image click", [&] { QTest::mouseClick(Control("Image"), Qt::LeftButton); }, {13}},
         {"label click", [&] { QTest::mouseClick(Control("Label"), Qt::LeftButton); }, {14}},
         {"radio click", [&] { QTest::mouseClick(Control("Radio")->findChildren<QRadioButton *>()[1], Qt::LeftButton); }, {15}},
+        // The whole row is the radio button: its far right checks it, reported once.
+        {"radio row's far right", [&] {
+             QRadioButton *row = Control("Radio")->findChildren<QRadioButton *>()[0];
+             QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 2, row->height() / 2));
+             EXPECT_TRUE(row->isChecked());
+         }, {15}},
         {"check box checks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {16}},
         {"check box unchecks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {17}},
         {"text box click", [&] { QTest::mouseClick(Control<QPlainTextEdit>("Memo")->viewport(), Qt::LeftButton); }, {18}},
