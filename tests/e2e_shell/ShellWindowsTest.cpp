@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QThread>
 
+#include <functional>
+
 namespace formrun::test {
 namespace {
 
@@ -167,10 +169,6 @@ protected:
         ASSERT_TRUE(engine_.waitForStarted(10000));
         clock_.start();
     }
-    void WaitUntil(int ms) {
-        while (clock_.elapsed() < ms)
-            QThread::msleep(20);
-    }
     QJsonObject Finish() {
         EXPECT_TRUE(engine_.waitForFinished(30000));
         EXPECT_EQ(engine_.exitCode(), 0) << engine_.readAllStandardError().constData();
@@ -190,6 +188,22 @@ protected:
         return image;
     }
 
+    // The X screen once SHOWN holds (read again a moment later, when the compositor has
+    // blended the new windows), or as it is at the deadline: start-up under load is slow,
+    // so the test waits for what it expects rather than a fixed time.
+    QImage ScreenWhen(const QString &name, const std::function<bool(const QImage &)> &shown, int deadlineMs) {
+        QImage screen;
+        do {
+            screen = Screen(name);
+            if (!screen.isNull() && shown(screen)) {
+                QThread::msleep(300);
+                return Screen(name);
+            }
+            QThread::msleep(100);
+        } while (clock_.elapsed() < deadlineMs);
+        return screen;
+    }
+
     VirtualDisplay display_;
     QProcess compositor_;
     QProcess engine_;
@@ -199,9 +213,9 @@ protected:
 TEST_F(ShellScreen, TheSkinBlendsWhereNoItemIsAndTheDesktopShowsWhereItIsTransparent) {
     ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
     ASSERT_EQ(compositor_.state(), QProcess::Running) << "xcompmgr (scripts/install-deps) is needed";
-    Start(BoundApp(ShapedProject, {}, Assets()), 2500);
-    WaitUntil(1800);
-    const QImage screen = Screen(QStringLiteral("shaped.png"));
+    Start(BoundApp(ShapedProject, {}, Assets()), 5000);
+    const QImage screen = ScreenWhen(QStringLiteral("shaped.png"),
+                                     [](const QImage &s) { return Near(s.pixelColor(130, 110), QColor(0, 255, 0)); }, 4500);
     const QJsonObject inspection = Finish();
     ASSERT_FALSE(screen.isNull());
 
@@ -234,9 +248,9 @@ TEST_F(ShellScreen, TheSplashShowsCentredThenTheFormComesBackToItsPlace) {
     const QString app = BoundApp(SplashProject, {}, Assets());
 
     // While the splash shows.
-    Start(app, 900);
-    WaitUntil(700);
-    const QImage during = Screen(QStringLiteral("splash-during.png"));
+    const auto splashShown = [](const QImage &s) { return Near(s.pixelColor(400, 300), QColor(255, 0, 255)); };
+    Start(app, 1000);
+    const QImage during = ScreenWhen(QStringLiteral("splash-during.png"), splashShown, 3000);
     const QJsonObject whileShowing = Finish();
     ASSERT_FALSE(during.isNull());
     const QJsonObject splash = Window(whileShowing, QStringLiteral("SplashScreenForm"));
@@ -250,9 +264,9 @@ TEST_F(ShellScreen, TheSplashShowsCentredThenTheFormComesBackToItsPlace) {
     EXPECT_FALSE(Near(during.pixelColor(150, 115), QColor(255, 255, 0))) << "the form is not at its place yet";
 
     // After it closed, on its second tick.
-    Start(app, 3000);
-    WaitUntil(2900);
-    const QImage after = Screen(QStringLiteral("splash-after.png"));
+    Start(app, 6000);
+    const QImage after = ScreenWhen(QStringLiteral("splash-after.png"),
+                                    [](const QImage &s) { return Near(s.pixelColor(150, 115), QColor(255, 255, 0)); }, 5500);
     const QJsonObject afterClose = Finish();
     ASSERT_FALSE(after.isNull());
     EXPECT_EQ(Window(afterClose, QStringLiteral("SplashScreenForm")).value(QStringLiteral("Visible")), QJsonValue(false));
@@ -276,9 +290,9 @@ TEST_F(ShellScreen, WithASplashTheShapedFormStartsWhenTheSplashEnds) {
     EXPECT_EQ(Window(during, QStringLiteral("ProgramForm")).value(QStringLiteral("Visible")), QJsonValue(false));
     EXPECT_EQ(Window(during, QStringLiteral("Form2")).value(QStringLiteral("Visible")), QJsonValue(false));
 
-    Start(app, 2000);
-    WaitUntil(1800);
-    const QImage screen = Screen(QStringLiteral("splash-shaped.png"));
+    Start(app, 5000);
+    const QImage screen = ScreenWhen(QStringLiteral("splash-shaped.png"),
+                                     [](const QImage &s) { return Near(s.pixelColor(130, 110), QColor(0, 255, 0)); }, 4500);
     const QJsonObject after = Finish();
     EXPECT_EQ(Window(after, QStringLiteral("SplashScreenForm")).value(QStringLiteral("Visible")), QJsonValue(false));
     const QJsonObject form = Window(after, QStringLiteral("ProgramForm"));
