@@ -6,6 +6,7 @@
 #include "items/WebControls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
@@ -210,6 +211,40 @@ QJsonObject ComponentState(const TProgramForm &form, const ComponentIndex::Entry
     return out;
 }
 
+// The engine's top-level windows as the desktop sees them: the skin, the splash, the form.
+QJsonArray WindowStates() {
+    QJsonArray windows;
+    const QWidgetList topLevel = QApplication::topLevelWidgets();
+    for (const char *name : {"Form2", "SplashScreenForm", "ProgramForm"}) {
+        for (const QWidget *w : topLevel) {
+            if (w->objectName() != QLatin1String(name))
+                continue;
+            windows.append(QJsonObject{
+                {QStringLiteral("Name"), w->objectName()},
+                {QStringLiteral("Visible"), w->isVisible()},
+                {QStringLiteral("Left"), w->x()},
+                {QStringLiteral("Top"), w->y()},
+                {QStringLiteral("Width"), w->width()},
+                {QStringLiteral("Height"), w->height()},
+                {QStringLiteral("Frameless"), bool(w->windowFlags() & Qt::FramelessWindowHint)},
+                {QStringLiteral("StaysOnTop"), bool(w->windowFlags() & Qt::WindowStaysOnTopHint)},
+                {QStringLiteral("Modal"), w->isModal()},
+            });
+            break;
+        }
+    }
+    return windows;
+}
+
+// The form's window region as rectangles whose union is exactly the region; empty when the
+// form has none.
+QJsonArray MaskRectangles(const QWidget &form) {
+    QJsonArray rectangles;
+    for (const QRect &r : form.mask())
+        rectangles.append(QJsonArray{r.x(), r.y(), r.width(), r.height()});
+    return rectangles;
+}
+
 } // namespace
 
 QJsonObject InspectForm(const TProgramForm &form) {
@@ -231,6 +266,7 @@ QJsonObject InspectForm(const TProgramForm &form) {
                                                                                   : QStringLiteral("fsNormal")},
         {QStringLiteral("Frameless"), bool(form.windowFlags() & Qt::FramelessWindowHint)},
         {QStringLiteral("KioskMode"), form.KioskMode()},
+        {QStringLiteral("Mask"), MaskRectangles(form)},
     };
 
     QJsonArray menu;
@@ -259,6 +295,7 @@ QJsonObject InspectForm(const TProgramForm &form) {
                                               {QStringLiteral("Interval"), form.Timer1()->Interval()}}},
         {QStringLiteral("tray"), QJsonObject{{QStringLiteral("Visible"), form.TrayIcon1()->isVisible()}}},
         {QStringLiteral("components"), components},
+        {QStringLiteral("windows"), WindowStates()},
     };
 }
 

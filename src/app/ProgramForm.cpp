@@ -8,6 +8,7 @@
 #include "platform/Diagnostics.h"
 #include "platform/TempFolder.h"
 #include "shell/Form2.h"
+#include "shell/ShapedRegion.h"
 #include "shell/TTimer.h"
 
 #include <QCloseEvent>
@@ -234,6 +235,31 @@ void TProgramForm::FormClose() {
             ToggleKioskMode();
         form2_->close();
     });
+}
+
+void TProgramForm::ShapeProgramWindow() {
+    RunGuarded("ShapeProgramWindow", [&] {
+        // Every item counts, whatever its kind, parent or visibility, at its recorded place.
+        QList<QRect> rectangles;
+        for (const TItem &item : project_.ItemTable)
+            rectangles << QRect(item.X, item.Y, item.Width, item.Height);
+        setMask(ShapeRegion(frameGeometry().size(), rectangles));
+    });
+}
+
+void TProgramForm::StartShapedMode() {
+    // A form closed while the splash still showed does not come back.
+    if (!shapedStartPending_ || closing_)
+        return;
+    shapedStartPending_ = false;
+    ShapeProgramWindow();
+    hide();
+    form2_->move(pos());
+    // The background's temporary file stays until the skin has read it.
+    const QString background = backgroundPicturePath_;
+    auto connection = connect(form2_, &TForm2::SkinLoaded, this, [background] { DeleteTempFile(background); });
+    RunGuarded("Execute", [&] { form2_->Execute(background, this); });
+    disconnect(connection);
 }
 
 void TProgramForm::ToggleKioskMode() {

@@ -88,6 +88,18 @@ public:
     const QString &SplashPicturePath() const { return splashPicturePath_; }
     const QString &PlayerPath() const { return playerPath_; }
     const QString &BackgroundPicturePath() const { return backgroundPicturePath_; }
+    // Where the form stood before the splash moved it off-screen.
+    QPoint SavedPosition() const { return savedPosition_; }
+
+    // Shaped mode: the form's region from the item rectangles, clipped to its outer size.
+    void ShapeProgramWindow();
+    // Loading reached its end in shaped mode and the skin window has not started yet.
+    bool ShapedStartPending() const { return shapedStartPending_; }
+    // The shaped start: region, the form hidden, the skin window at the form's place and
+    // Execute, which shows the form modally and returns when it has closed. Runs from the
+    // message loop (or when the splash ends), never inside loading, so that the loop that
+    // ends the program is already running when the form closes.
+    void StartShapedMode();
 
     // Handlers of the form's own events and components.
     void MenuItemClick(QObject *sender);
@@ -145,6 +157,7 @@ private:
     bool useSplash_ = false;
     bool shapeProgram_ = false;
     QPoint savedPosition_;
+    bool shapedStartPending_ = false;
     QString splashPicturePath_;
     QString playerPath_;
     QString backgroundPicturePath_;

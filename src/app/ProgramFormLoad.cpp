@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace formrun {
@@ -96,8 +97,19 @@ void TProgramForm::FormCreate() {
         }
 
         ProcessFileSection(*package);
-        // Shaped mode off: the skin window never shows as a window of its own.
-        if (!shapeProgram_)
+
+        // The splash brings the form back from off-screen when it ends.
+        if (useSplash_) {
+            savedPosition_ = pos();
+            const QSize screen = this->screen() ? this->screen()->geometry().size() : QSize();
+            move(screen.width(), screen.height());
+        }
+        // The shaped start runs once the message loop does (or when the splash ends): its
+        // modal loop inside loading would leave the form off-screen behind a splash that
+        // could only come after it.
+        if (shapeProgram_)
+            shapedStartPending_ = true;
+        else // the skin window never shows as a window of its own
             form2_->SetWidth(0);
     } catch (const LoadStop &stop) {
         loadFailure_ = project_.Failure ? project_.Failure : LoadFailure{0, stop.reason};

@@ -113,10 +113,23 @@ int main(int argc, char *argv[]) {
     // The three forms, in this order; the skin window is the main form.
     TForm2 form2;
     TProgramForm programForm(&form2, TProgramForm::Context{options.PackageFile, {}});
-    programForm.show();
-    if (form2.Width() > 0 && form2.ShapedMode())
-        form2.show();
+    if (!programForm.ShapedStartPending()) {
+        programForm.show();
+        if (form2.Width() > 0 && form2.ShapedMode())
+            form2.show();
+    }
     TSplashScreenForm splashScreenForm;
+    // With a splash the shaped start waits for it to end: the form comes back to its place
+    // first, then floats over its skin.
+    auto startShaped = [&programForm] {
+        if (programForm.ShapedStartPending())
+            QTimer::singleShot(0, &programForm, [&programForm] { programForm.StartShapedMode(); });
+    };
+    splashScreenForm.FormCreate({programForm.UseSplash(), programForm.Project().Header.SplashSeconds,
+                                 programForm.SplashPicturePath(), &programForm, programForm.SavedPosition(),
+                                 startShaped});
+    if (!programForm.UseSplash())
+        startShaped();
 
     int exitCode = 0;
     if (capture)

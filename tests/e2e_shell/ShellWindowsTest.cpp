@@ -1,0 +1,309 @@
+// The shaped skin and the splash screen of real formrun processes: the windows and the
+// form's region as --inspect reports them, and the X screen itself (read from the server,
+// where the compositor has blended the translucent skin) under a private Xvfb with
+// xcompmgr running.
+
+#include "e2e_actions/ActionsRun.h"
+
+#include "support/VirtualDisplay.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QThread>
+
+#include <functional>
+
+namespace formrun::test {
+namespace {
+
+QByteArray Png(const QImage &image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The skin of the shaped tests, 300 x 200: opaque blue on the left half; on the right half
+// transparent, with a half-transparent red band across its middle rows.
+QImage Skin() {
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 255, 255));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 150; x < 300; ++x)
+            image.setPixel(x, y, y >= 80 && y < 120 ? qRgba(255, 0, 0, 128) : qRgba(0, 0, 0, 0));
+    return image;
+}
+
+// Two image items in green, one over the opaque half and one over the transparent half;
+// a label reaching beyond the form; the form at (100, 80), 300 x 200.
+const QByteArray ShapedProject = R"({"header": {"Title": "Shaped", "Left": 100, "Top": 80, "Width": 300, "Height": 200,
+    "ShapeProgram": true, "BGType": 1, "BGImage": "C:\\skin\\skin.png"},
+  "items": [
+    {"ItemType": 2, "Name": "OverSkin", "Location": "C:\\green.png", "X": 20, "Y": 20, "Width": 60, "Height": 40},
+    {"ItemType": 2, "Name": "OverDesktop", "Location": "C:\\green.png", "X": 200, "Y": 20, "Width": 50, "Height": 50},
+    {"ItemType": 3, "Name": "Edge", "Caption": "edge", "X": 40, "Y": 50, "Width": 30, "Height": 200}]})";
+
+const QByteArray SplashProject = R"({"header": {"Title": "Splashed", "Left": 50, "Top": 40, "Width": 200, "Height": 150,
+    "BGType": 0, "BGColor": "clYellow", "FormBorder": 0, "UseSplash": true, "SplashSeconds": 2,
+    "SplashPath": "C:\\art\\splash.png"}, "items": []})";
+
+QMap<QString, QByteArray> Assets() {
+    return {{QStringLiteral("skin.png"), Png(Skin())},
+            {QStringLiteral("green.png"), PngBytes(60, 60, 0x00FF00)},
+            {QStringLiteral("splash.png"), PngBytes(200, 100, 0xFF00FF)}};
+}
+
+QJsonObject Window(const QJsonObject &inspection, const QString &name) {
+    for (const QJsonValue &w : inspection.value(QStringLiteral("windows")).toArray()) {
+        if (w.toObject().value(QStringLiteral("Name")).toString() == name)
+            return w.toObject();
+    }
+    return {};
+}
+
+QRect Geometry(const QJsonObject &window) {
+    return QRect(window.value(QStringLiteral("Left")).toInt(), window.value(QStringLiteral("Top")).toInt(),
+                 window.value(QStringLiteral("Width")).toInt(), window.value(QStringLiteral("Height")).toInt());
+}
+
+QRegion Mask(const QJsonObject &inspection) {
+    QRegion region;
+    for (const QJsonValue &r : inspection.value(QStringLiteral("form")).toObject().value(QStringLiteral("Mask")).toArray()) {
+        const QJsonArray a = r.toArray();
+        region += QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+    }
+    return region;
+}
+
+bool Near(QColor a, QColor b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string Name(QColor c) { return c.name().toStdString(); }
+
+class ShellWindows : public EngineActions {
+protected:
+    EngineRun Inspect(const QString &app, int settle, const QProcessEnvironment &env) const {
+        EngineRun run;
+        const QString json = OutputPath(QStringLiteral("inspect.json"));
+        QFile::remove(json);
+        run.Process = RunProgram(app, {QStringLiteral("--inspect"), json, QStringLiteral("--settle"), QString::number(settle)}, env,
+                                 WorkDir());
+        run.Inspect = QJsonDocument::fromJson(ReadFile(json)).object();
+        return run;
+    }
+};
+
+// Offscreen: the region and the windows of a shaped project, inspected while the form
+// runs modally over its skin.
+TEST_F(ShellWindows, AShapedFormIsItsItemsOverASkinOfThePicturesSize) {
+    const QString app = BoundApp(ShapedProject, {}, Assets());
+    const EngineRun run = Inspect(app, 200, ActionEnvironment());
+    ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+
+    const QRegion expected = QRegion(20, 20, 60, 40) + QRegion(200, 20, 50, 50) + QRegion(40, 50, 30, 150);
+    EXPECT_TRUE((Mask(run.Inspect) ^ expected).isEmpty()) << "the union of the items, clipped to the form";
+
+    const QJsonObject form = Window(run.Inspect, QStringLiteral("ProgramForm"));
+    EXPECT_EQ(Geometry(form), QRect(100, 80, 300, 200));
+    EXPECT_EQ(form.value(QStringLiteral("Visible")), QJsonValue(true));
+    EXPECT_EQ(form.value(QStringLiteral("Frameless")), QJsonValue(true));
+    EXPECT_EQ(form.value(QStringLiteral("StaysOnTop")), QJsonValue(true));
+    EXPECT_EQ(form.value(QStringLiteral("Modal")), QJsonValue(true));
+    const QJsonObject skin = Window(run.Inspect, QStringLiteral("Form2"));
+    EXPECT_EQ(Geometry(skin), QRect(100, 80, 300, 200));
+    EXPECT_EQ(skin.value(QStringLiteral("Visible")), QJsonValue(true));
+    EXPECT_EQ(skin.value(QStringLiteral("Frameless")), QJsonValue(true));
+    EXPECT_EQ(Window(run.Inspect, QStringLiteral("SplashScreenForm")).value(QStringLiteral("Visible")), QJsonValue(false));
+    EXPECT_FALSE(TempFiles().join(u',').contains(QStringLiteral("skin.png"))) << TempFiles().join(u',').toStdString();
+}
+
+TEST_F(ShellWindows, AnUnshapedFormHasNoMaskAndNoSkinWindow) {
+    const QString app = BoundApp(R"({"header": {"Left": 10, "Top": 20, "Width": 200, "Height": 100},
+        "items": [{"ItemType": 3, "Name": "L", "Caption": "l", "X": 5, "Y": 5, "Width": 50, "Height": 20}]})", {});
+    const EngineRun run = Inspect(app, 0, ActionEnvironment());
+    ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+    EXPECT_EQ(run.Inspect.value(QStringLiteral("form")).toObject().value(QStringLiteral("Mask")), QJsonValue(QJsonArray()));
+    const QJsonObject skin = Window(run.Inspect, QStringLiteral("Form2"));
+    EXPECT_EQ(skin.value(QStringLiteral("Visible")), QJsonValue(false));
+    EXPECT_EQ(skin.value(QStringLiteral("Width")), QJsonValue(0));
+    const QJsonObject form = Window(run.Inspect, QStringLiteral("ProgramForm"));
+    EXPECT_EQ(form.value(QStringLiteral("Modal")), QJsonValue(false));
+    EXPECT_EQ(Geometry(form), QRect(10, 20, 200, 100));
+}
+
+// Under a private X server with a compositor: what the screen shows.
+class ShellScreen : public ShellWindows {
+protected:
+    ShellScreen() : display_({800, 600}) {
+        if (display_.Name().isEmpty())
+            return;
+        compositor_.setProcessEnvironment(DisplayEnvironment());
+        compositor_.start(QStringLiteral("xcompmgr"), {});
+        compositor_.waitForStarted(10000);
+        QThread::msleep(300);
+    }
+    ~ShellScreen() override {
+        engine_.kill();
+        engine_.waitForFinished(5000);
+        compositor_.terminate();
+        if (!compositor_.waitForFinished(5000))
+            compositor_.kill();
+    }
+
+    QProcessEnvironment DisplayEnvironment() const {
+        QProcessEnvironment env = ActionEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_.Name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    void Start(const QString &app, int settle) {
+        engine_.setProcessEnvironment(DisplayEnvironment());
+        engine_.setWorkingDirectory(WorkDir());
+        engine_.start(app, {QStringLiteral("--inspect"), OutputPath(QStringLiteral("inspect.json")), QStringLiteral("--settle"),
+                            QString::number(settle)});
+        ASSERT_TRUE(engine_.waitForStarted(10000));
+        clock_.start();
+    }
+    QJsonObject Finish() {
+        EXPECT_TRUE(engine_.waitForFinished(30000));
+        EXPECT_EQ(engine_.exitCode(), 0) << engine_.readAllStandardError().constData();
+        return QJsonDocument::fromJson(ReadFile(OutputPath(QStringLiteral("inspect.json")))).object();
+    }
+
+    // The whole X screen as the server holds it.
+    QImage Screen(const QString &name) {
+        const QString path = OutputPath(name);
+        QProcess import;
+        import.setProcessEnvironment(DisplayEnvironment());
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+        EXPECT_TRUE(import.waitForFinished(20000) && import.exitCode() == 0) << import.readAllStandardError().constData();
+        const QImage image(path);
+        if (!qEnvironmentVariableIsEmpty("FORMRUN_KEEP_SCREENS"))
+            QFile::copy(path, qEnvironmentVariable("FORMRUN_KEEP_SCREENS") + u'/' + name);
+        return image;
+    }
+
+    // The X screen once SHOWN holds (read again a moment later, when the compositor has
+    // blended the new windows), or as it is at the deadline: start-up under load is slow,
+    // so the test waits for what it expects rather than a fixed time.
+    QImage ScreenWhen(const QString &name, const std::function<bool(const QImage &)> &shown, int deadlineMs) {
+        QImage screen;
+        do {
+            screen = Screen(name);
+            if (!screen.isNull() && shown(screen)) {
+                QThread::msleep(300);
+                return Screen(name);
+            }
+            QThread::msleep(100);
+        } while (clock_.elapsed() < deadlineMs);
+        return screen;
+    }
+
+    VirtualDisplay display_;
+    QProcess compositor_;
+    QProcess engine_;
+    QElapsedTimer clock_;
+};
+
+TEST_F(ShellScreen, TheSkinBlendsWhereNoItemIsAndTheDesktopShowsWhereItIsTransparent) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    ASSERT_EQ(compositor_.state(), QProcess::Running) << "xcompmgr (scripts/install-deps) is needed";
+    Start(BoundApp(ShapedProject, {}, Assets()), 5000);
+    const QImage screen = ScreenWhen(QStringLiteral("shaped.png"),
+                                     [](const QImage &s) { return Near(s.pixelColor(130, 110), QColor(0, 255, 0)); }, 4500);
+    const QJsonObject inspection = Finish();
+    ASSERT_FALSE(screen.isNull());
+
+    const QColor desktop = screen.pixelColor(5, 5);
+    const QPoint origin(100, 80);
+    const struct {
+        const char *what;
+        QPoint at;
+        QColor expected;
+    } probes[] = {
+        {"an item over the opaque skin", {30, 30}, QColor(0, 255, 0)},
+        {"the opaque skin where no item is", {100, 150}, QColor(0, 0, 255)},
+        {"the skin left of the item", {10, 30}, QColor(0, 0, 255)},
+        {"an item over the transparent skin", {220, 40}, QColor(0, 255, 0)},
+        {"the transparent skin: the desktop", {200, 170}, desktop},
+        {"the transparent skin right of the item", {280, 40}, desktop},
+        {"the half-transparent band over the desktop", {260, 100},
+         QColor((255 + desktop.red()) / 2, desktop.green() / 2, desktop.blue() / 2)},
+        {"outside the skin", {320, 100}, desktop},
+    };
+    for (const auto &p : probes) {
+        const QColor got = screen.pixelColor(origin + p.at);
+        EXPECT_TRUE(Near(got, p.expected)) << p.what << ": " << Name(got) << " instead of " << Name(p.expected);
+    }
+    EXPECT_TRUE((Mask(inspection) ^ (QRegion(20, 20, 60, 40) + QRegion(200, 20, 50, 50) + QRegion(40, 50, 30, 150))).isEmpty());
+}
+
+TEST_F(ShellScreen, TheSplashShowsCentredThenTheFormComesBackToItsPlace) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    const QString app = BoundApp(SplashProject, {}, Assets());
+
+    // While the splash shows.
+    const auto splashShown = [](const QImage &s) { return Near(s.pixelColor(400, 300), QColor(255, 0, 255)); };
+    Start(app, 1000);
+    const QImage during = ScreenWhen(QStringLiteral("splash-during.png"), splashShown, 3000);
+    const QJsonObject whileShowing = Finish();
+    ASSERT_FALSE(during.isNull());
+    const QJsonObject splash = Window(whileShowing, QStringLiteral("SplashScreenForm"));
+    EXPECT_EQ(splash.value(QStringLiteral("Visible")), QJsonValue(true));
+    EXPECT_EQ(Geometry(splash), QRect(300, 250, 200, 100)) << "centred on the 800 x 600 screen";
+    EXPECT_EQ(splash.value(QStringLiteral("StaysOnTop")), QJsonValue(true));
+    EXPECT_EQ(Geometry(Window(whileShowing, QStringLiteral("ProgramForm"))).topLeft(), QPoint(800, 600)) << "off-screen";
+    EXPECT_TRUE(Near(during.pixelColor(400, 300), QColor(255, 0, 255))) << Name(during.pixelColor(400, 300));
+    EXPECT_TRUE(Near(during.pixelColor(301, 251), QColor(255, 0, 255)));
+    EXPECT_FALSE(Near(during.pixelColor(299, 249), QColor(255, 0, 255))) << "the splash is no larger than its picture";
+    EXPECT_FALSE(Near(during.pixelColor(150, 115), QColor(255, 255, 0))) << "the form is not at its place yet";
+
+    // After it closed, on its second tick.
+    Start(app, 6000);
+    const QImage after = ScreenWhen(QStringLiteral("splash-after.png"),
+                                    [](const QImage &s) { return Near(s.pixelColor(150, 115), QColor(255, 255, 0)); }, 5500);
+    const QJsonObject afterClose = Finish();
+    ASSERT_FALSE(after.isNull());
+    EXPECT_EQ(Window(afterClose, QStringLiteral("SplashScreenForm")).value(QStringLiteral("Visible")), QJsonValue(false));
+    const QJsonObject form = Window(afterClose, QStringLiteral("ProgramForm"));
+    EXPECT_EQ(Geometry(form), QRect(50, 40, 200, 150));
+    EXPECT_EQ(form.value(QStringLiteral("Visible")), QJsonValue(true));
+    EXPECT_TRUE(Near(after.pixelColor(150, 115), QColor(255, 255, 0))) << Name(after.pixelColor(150, 115));
+    EXPECT_FALSE(Near(after.pixelColor(400, 300), QColor(255, 0, 255))) << "the splash is gone";
+}
+
+TEST_F(ShellScreen, WithASplashTheShapedFormStartsWhenTheSplashEnds) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    QByteArray project = ShapedProject;
+    project.replace("\"ShapeProgram\": true,", "\"ShapeProgram\": true, \"UseSplash\": true, \"SplashSeconds\": 1, "
+                                               "\"SplashPath\": \"C:\\\\splash.png\",");
+    const QString app = BoundApp(project, {}, Assets());
+
+    Start(app, 500);
+    const QJsonObject during = Finish();
+    EXPECT_EQ(Window(during, QStringLiteral("SplashScreenForm")).value(QStringLiteral("Visible")), QJsonValue(true));
+    EXPECT_EQ(Window(during, QStringLiteral("ProgramForm")).value(QStringLiteral("Visible")), QJsonValue(false));
+    EXPECT_EQ(Window(during, QStringLiteral("Form2")).value(QStringLiteral("Visible")), QJsonValue(false));
+
+    Start(app, 5000);
+    const QImage screen = ScreenWhen(QStringLiteral("splash-shaped.png"),
+                                     [](const QImage &s) { return Near(s.pixelColor(130, 110), QColor(0, 255, 0)); }, 4500);
+    const QJsonObject after = Finish();
+    EXPECT_EQ(Window(after, QStringLiteral("SplashScreenForm")).value(QStringLiteral("Visible")), QJsonValue(false));
+    const QJsonObject form = Window(after, QStringLiteral("ProgramForm"));
+    EXPECT_EQ(Geometry(form), QRect(100, 80, 300, 200)) << "back at its place";
+    EXPECT_EQ(form.value(QStringLiteral("Modal")), QJsonValue(true));
+    EXPECT_EQ(Geometry(Window(after, QStringLiteral("Form2"))), QRect(100, 80, 300, 200));
+    EXPECT_FALSE(Mask(after).isEmpty());
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(Near(screen.pixelColor(130, 110), QColor(0, 255, 0))) << Name(screen.pixelColor(130, 110));
+    EXPECT_TRUE(Near(screen.pixelColor(200, 230), QColor(0, 0, 255))) << Name(screen.pixelColor(200, 230));
+}
+
+} // namespace
+} // namespace formrun::test
