@@ -2,7 +2,9 @@
 
 #include "platform/Diagnostics.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace formrun {
 
@@ -58,9 +60,62 @@ bool EventDispatcher::RunEntry(EventSlot slot, int entry, const QString &sender)
     return true;
 }
 
-void EventDispatcher::DispatchByName(EventSlot slot, const QString &name) {
-    if (!InTable(slot))
+bool EventDispatcher::Keep(Rule how, EventSlot slot, const QString &name) {
+    if (holds_ == 0)
+        return false;
+    const KeptEvent event{how, slot, name};
+    const bool tickKept = slot == EventSlot::Timer1Timer && std::find(kept_.begin(), kept_.end(), event) != kept_.end();
+    if (!tickKept)
+        kept_.push_back(event);
+    return true;
+}
+
+void EventDispatcher::Release() {
+    if (holds_ > 0)
+        --holds_;
+    RunKept();
+}
+
+void EventDispatcher::RunKept() {
+    if (holds_ > 0 || depth_ > 0 || kept_.empty())
         return;
+    const std::vector<KeptEvent> events = std::exchange(kept_, {});
+    for (const KeptEvent &event : events)
+        DispatchNow(event.How, event.Slot, event.Name);
+    // What came while these ran, kept by a wait of their own.
+    RunKept();
+}
+
+void EventDispatcher::DispatchByName(EventSlot slot, const QString &name) {
+    if (!InTable(slot) || Keep(Rule::ByName, slot, name))
+        return;
+    DispatchNow(Rule::ByName, slot, name);
+    RunKept();
+}
+
+void EventDispatcher::DispatchEveryEntry(EventSlot slot) {
+    if (!InTable(slot) || Keep(Rule::EveryEntry, slot, {}))
+        return;
+    DispatchNow(Rule::EveryEntry, slot, {});
+    RunKept();
+}
+
+void EventDispatcher::DispatchFirstEntry(EventSlot slot) {
+    if (!InTable(slot) || Keep(Rule::FirstEntry, slot, {}))
+        return;
+    DispatchNow(Rule::FirstEntry, slot, {});
+    RunKept();
+}
+
+void EventDispatcher::DispatchNow(Rule how, EventSlot slot, const QString &name) {
+    switch (how) {
+    case Rule::ByName: return RunByName(slot, name);
+    case Rule::EveryEntry: return RunEveryEntry(slot);
+    case Rule::FirstEntry: return RunFirstEntry(slot);
+    }
+}
+
+void EventDispatcher::RunByName(EventSlot slot, const QString &name) {
     const TApplicableComponents &components = table_[slot];
     for (int32_t c = 0; c <= components.ComponentCount; ++c) {
         if (EntryOf(components, c).ComponentName == name && !RunEntry(slot, c, name))
@@ -68,17 +123,15 @@ void EventDispatcher::DispatchByName(EventSlot slot, const QString &name) {
     }
 }
 
-void EventDispatcher::DispatchEveryEntry(EventSlot slot) {
-    if (!InTable(slot))
-        return;
+void EventDispatcher::RunEveryEntry(EventSlot slot) {
     for (int32_t c = 0; c <= table_[slot].ComponentCount; ++c) {
         if (!RunEntry(slot, c, OwnerOfSlot(slot)))
             return;
     }
 }
 
-void EventDispatcher::DispatchFirstEntry(EventSlot slot) {
-    if (!InTable(slot) || table_[slot].ComponentCount < 0)
+void EventDispatcher::RunFirstEntry(EventSlot slot) {
+    if (table_[slot].ComponentCount < 0)
         return;
     const size_t index = static_cast<size_t>(slot);
     if (firstEntryRunning_.test(index))

@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <functional>
+#include <vector>
 
 namespace formrun {
 
@@ -40,7 +41,31 @@ public:
     // How many dispatches are running, one inside the other.
     int Depth() const { return depth_; }
 
+    // While an action waits for an answer inside the event loop (a browser's markup), the
+    // events that come meanwhile (timer ticks, clicks) must not run in the middle of its
+    // list: between Hold and Release they are kept, in the order they came, and run once
+    // the hold is over and no list is running any more. Ticks of the timer that come while
+    // one is already kept are one tick, as the system's timer messages are. Holds nest.
+    void Hold() { ++holds_; }
+    void Release();
+
 private:
+    enum class Rule { ByName, EveryEntry, FirstEntry };
+    struct KeptEvent {
+        Rule How;
+        EventSlot Slot;
+        QString Name;
+        bool operator==(const KeptEvent &) const = default;
+    };
+    // True when the event was kept for later instead of run.
+    bool Keep(Rule how, EventSlot slot, const QString &name);
+    // Runs the kept events when nothing holds them and no list runs.
+    void RunKept();
+    void DispatchNow(Rule how, EventSlot slot, const QString &name);
+    void RunByName(EventSlot slot, const QString &name);
+    void RunEveryEntry(EventSlot slot);
+    void RunFirstEntry(EventSlot slot);
+
     // Runs one entry's actions; false when the nesting bound dropped it.
     bool RunEntry(EventSlot slot, int entry, const QString &sender);
 
@@ -49,6 +74,8 @@ private:
     int depth_ = 0;
     bool cascadeCut_ = false; // the bound was reached: nothing more nests until depth 0
     std::bitset<EventTableSize> firstEntryRunning_;
+    int holds_ = 0;
+    std::vector<KeptEvent> kept_;
 };
 
 } // namespace formrun

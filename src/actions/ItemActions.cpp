@@ -10,6 +10,7 @@
 #include "items/WebControls.h"
 #include "platform/WindowsPath.h"
 #include "platform/TempFolder.h"
+#include "values/BrowserAddress.h"
 #include "values/ShortDates.h"
 #include "values/Transfers.h"
 
@@ -314,10 +315,8 @@ bool ItemAction(ActionContext &c, TAction &action) {
         return true;
     }
     case ActionId::BrowserNavigate: {
-        QString address = c.TMacros(action, 0);
-        // A Windows path opens the file it names on this machine.
-        if (IsWindowsPath(address))
-            address = LocalFilePath(address);
+        // Macros, Windows paths and names in the program folder, as the starting Location.
+        const QString address = BrowserAddress(c.T(action, 0), c.Folders);
         c.Target<TWebBrowser>(Target(action))->Navigate(address);
         return true;
     }

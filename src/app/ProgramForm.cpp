@@ -8,6 +8,7 @@
 #include "platform/Diagnostics.h"
 #include "platform/TempFolder.h"
 #include "shell/Form2.h"
+#include "values/BrowserAddress.h"
 #include "shell/ShapedRegion.h"
 #include "shell/TTimer.h"
 
@@ -188,6 +189,17 @@ void TProgramForm::RunGuarded(const char *handler, const std::function<void()> &
     } catch (...) {
         Diagnose(QStringLiteral("%1 failed").arg(QLatin1String(handler)));
     }
+}
+
+QString TProgramForm::BrowserLocation(const QString &location) const {
+    return BrowserAddress(location, PathMacroFolders{.SourceFile = context_.SourceFile, .SpecialFolder = {}});
+}
+
+void TProgramForm::HoldEvents(bool on) {
+    if (on)
+        dispatcher_.Hold();
+    else
+        RunGuarded("held events", [&] { dispatcher_.Release(); });
 }
 
 void TProgramForm::RaiseEvent(EventSlot slot, const QString &sender) {

@@ -68,6 +68,8 @@ public:
 
     // The handlers of the items' events: SLOT dispatched by the sender's name.
     void RaiseEvent(EventSlot slot, const QString &sender) override;
+    QString BrowserLocation(const QString &location) const override;
+    void HoldEvents(bool on) override;
 
     TColor Color() const { return color_; }
     void SetColor(TColor color);

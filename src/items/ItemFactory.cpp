@@ -447,9 +447,10 @@ QWidget *TItemFactory::MakeWebBrowser(Setup &s) {
         throw SetupFailure("the web module is not available");
     Name(s.Components(), browser, item.Name, "TWebBrowser");
     layout->addWidget(browser);
+    QObject::connect(browser, &TWebBrowser::WaitingForPage, browser, [&host = host_](bool waiting) { host.HoldEvents(waiting); });
     ApplyHint(browser, item.Hint);
     if (!item.Location.trimmed().isEmpty())
-        browser->Navigate(item.Location);
+        browser->Navigate(host_.BrowserLocation(item.Location));
     return nullptr; // browsers raise no events
 }
 

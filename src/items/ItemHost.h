@@ -30,6 +30,12 @@ public:
     virtual QMenu *PopupMenu1() const = 0;
     // The design-time image holding the media placeholder picture.
     virtual QLabel *Image2() const = 0;
+    // The address a browser item opens for LOCATION as the project writes it (macros,
+    // Windows paths, names in the program folder).
+    virtual QString BrowserLocation(const QString &location) const = 0;
+    // While ON, the actions of events that come are held back until the running action
+    // list has ended (an item waits for an answer inside the event loop).
+    virtual void HoldEvents(bool on) = 0;
     // Dispatches SLOT by SENDER's name.
     virtual void RaiseEvent(EventSlot slot, const QString &sender) = 0;
 };

@@ -74,7 +74,14 @@ public:
     void Refresh() override { engine_->Refresh(); }
     void GoBack() override { engine_->GoBack(); }
     void GoForward() override { engine_->GoForward(); }
-    std::optional<QString> CurrentMarkup() override { return engine_->CurrentMarkup(); }
+    std::optional<QString> CurrentMarkup() override {
+        Q_EMIT WaitingForPage(true);
+        struct Done {
+            WebBrowserControl *control;
+            ~Done() { Q_EMIT control->WaitingForPage(false); }
+        } done{this};
+        return engine_->CurrentMarkup();
+    }
     QString LocationURL() const override { return engine_->LocationURL(); }
 
 private:
@@ -87,8 +94,17 @@ public:
         : TShockwaveFlash(parent),
           engine_(module->CreateFlash(this, moduleFolder + QStringLiteral("/ruffle"))) {
         FillWith(this, engine_->Widget());
-        // The player's progress, for inspection and for tests that wait for it.
-        engine_->SetStateListener([this](const QString &state) { setProperty("PlayerState", state); });
+        // The player's progress, for inspection and for tests that wait for it. A movie the
+        // player cannot show leaves the panel plain; why goes to the diagnostics only.
+        engine_->SetStateListener([this](const QString &state) {
+            setProperty("PlayerState", state);
+            const bool failed = state == QLatin1String("error");
+            engine_->Widget()->setVisible(!failed);
+            if (failed)
+                Diagnose(QStringLiteral("flash item %1: %2").arg(objectName(), engine_->ErrorReason()));
+            else if (state == QLatin1String("loaded"))
+                Diagnose(QStringLiteral("flash item %1: showing its movie").arg(objectName()));
+        });
     }
     void LoadMovie(int layer, const QString &path) override { engine_->LoadMovie(layer, path); }
     void Play() override { engine_->Play(); }

@@ -25,6 +25,11 @@ public:
     virtual std::optional<QString> CurrentMarkup() = 0;
     // The address of the page shown now.
     virtual QString LocationURL() const = 0;
+
+Q_SIGNALS:
+    // True when CurrentMarkup starts waiting for the page inside the event loop, false
+    // when the wait is over: the form holds other events' actions back meanwhile.
+    void WaitingForPage(bool waiting);
 };
 
 class TShockwaveFlash : public QWidget {

@@ -243,3 +243,58 @@ TEST_F(DispatchTest, SlotsOutsideTheTableRunNothing) {
 
 } // namespace
 } // namespace formrun
+
+namespace formrun {
+namespace {
+
+// While an action waits inside the event loop, the events that come are kept and run,
+// in the order they came, after the running list has ended; repeated timer ticks are one.
+TEST_F(DispatchTest, EventsDuringAHoldRunAfterTheListHasEnded) {
+    SetSlot(table, S::ButtonClick, {Entry(QStringLiteral("Read"), {1, 2, 3}), Entry(QStringLiteral("Other"), {20})});
+    SetSlot(table, S::Timer1Timer, {Entry(QString(), {36})});
+    EventDispatcher *self = nullptr;
+    EventDispatcher d(table, [&](const TAction &a) {
+        ran.push_back(a.ActionID);
+        if (a.ActionID == 2) { // the wait: a tick, a click and two more ticks arrive
+            self->Hold();
+            self->DispatchEveryEntry(S::Timer1Timer);
+            self->DispatchByName(S::ButtonClick, QStringLiteral("Other"));
+            self->DispatchEveryEntry(S::Timer1Timer);
+            self->DispatchEveryEntry(S::Timer1Timer);
+            self->Release();
+        }
+    });
+    self = &d;
+    d.DispatchByName(S::ButtonClick, QStringLiteral("Read"));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 36, 20}));
+
+    // Without a hold, the same events run at once, nested in the list as before.
+    ran.clear();
+    EventDispatcher plain(table, [&](const TAction &a) {
+        ran.push_back(a.ActionID);
+        if (a.ActionID == 2)
+            self->DispatchEveryEntry(S::Timer1Timer);
+    });
+    self = &plain;
+    plain.DispatchByName(S::ButtonClick, QStringLiteral("Read"));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 36, 3}));
+}
+
+// A hold outside any list (nothing runs) hands its events over as soon as it ends, and
+// holds nest: only the outermost release lets them go.
+TEST_F(DispatchTest, NestedHoldsReleaseTheirEventsAtTheOutermostEnd) {
+    SetSlot(table, S::FormShow, {Entry(QString(), {39})});
+    SetSlot(table, S::TrayIcon1Click, {Entry(QString(), {37})});
+    dispatcher.Hold();
+    dispatcher.Hold();
+    dispatcher.DispatchFirstEntry(S::FormShow);
+    dispatcher.DispatchEveryEntry(S::TrayIcon1Click);
+    dispatcher.DispatchEveryEntry(S::TrayIcon1Click); // not a tick: both clicks count
+    dispatcher.Release();
+    EXPECT_TRUE(ran.empty());
+    dispatcher.Release();
+    EXPECT_EQ(ran, (std::vector<int>{39, 37, 37}));
+}
+
+} // namespace
+} // namespace formrun

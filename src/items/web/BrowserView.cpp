@@ -1,11 +1,15 @@
 #include "items/web/BrowserView.h"
 
-#include <QDir>
+#include "items/web/RequestFilters.h"
+
+#include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -53,12 +57,48 @@ QVariant RunScriptAndWait(QWebEnginePage *page, const QString &script, int timeo
     return answer->Done ? answer->Value : QVariant();
 }
 
-BrowserView::BrowserView(QWidget *parent) : QWebEngineView(parent) {}
+BrowserView::BrowserView(QWidget *parent) : QWebEngineView(parent) {
+    // A page from a file shows the files of its folder but reads none by script, and
+    // reaches no address on the network by itself: the filter decides, file by file. The
+    // engine's own switch for local files would refuse even the pictures beside the page.
+    QWebEngineSettings *settings = page()->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page()->setUrlRequestInterceptor(new LocalPageFilter(page()));
+}
 
 void BrowserView::Navigate(const QString &address) {
-    // Addresses as a user types them: "example.org", absolute paths and names of files in
-    // the current folder all open.
-    load(QUrl::fromUserInput(address, QDir::currentPath()));
+    // Addresses as a user types them: "example.org" and absolute paths open. Names
+    // relative to a folder have been made absolute by the caller.
+    load(QUrl::fromUserInput(address));
+}
+
+QWebEngineView *BrowserView::createWindow(QWebEnginePage::WebWindowType) { return this; }
+
+void BrowserView::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createStandardContextMenu();
+    const QWebEnginePage::WebAction leadNowhere[] = {
+        QWebEnginePage::ViewSource,        QWebEnginePage::SavePage,          QWebEnginePage::InspectElement,
+        QWebEnginePage::OpenLinkInNewTab,  QWebEnginePage::OpenLinkInNewWindow, QWebEnginePage::OpenLinkInNewBackgroundTab,
+    };
+    for (QWebEnginePage::WebAction action : leadNowhere)
+        menu->removeAction(pageAction(action));
+    // A separator left at either end or doubled by the removals goes too.
+    QAction *previous = nullptr;
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator() && (!previous || previous->isSeparator()))
+            menu->removeAction(entry);
+        else
+            previous = entry;
+    }
+    if (previous && previous->isSeparator())
+        menu->removeAction(previous);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    menu->popup(event->globalPos());
 }
 
 void BrowserView::Stop() { stop(); }

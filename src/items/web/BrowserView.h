@@ -19,6 +19,14 @@ public:
     void GoForward() override;
     std::optional<QString> CurrentMarkup() override;
     QString LocationURL() const override;
+
+protected:
+    // Links that ask for a new window (target "_blank", window.open) open in this view:
+    // the item is the only window the page has.
+    QWebEngineView *createWindow(QWebEnginePage::WebWindowType type) override;
+    // The page's menu without the entries that would lead nowhere here (page source, save
+    // page, developer tools, new windows).
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 // Runs SCRIPT in PAGE's isolated world and waits, for at most TIMEOUTMS while handling

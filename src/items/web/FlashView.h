@@ -24,6 +24,7 @@ public:
     void Play() override;
     QString Movie() const override { return movie_; }
     QString State() const override { return state_; }
+    QString ErrorReason() const override { return error_; }
     void SetStateListener(std::function<void(const QString &)> listener) override;
 
     // Called by the page for each message of the player's own events.
@@ -31,6 +32,7 @@ public:
 
 private:
     void SetState(const QString &state);
+    void SetError(const QString &reason);
     void StartMovie();
 
     LoopbackServer *server_;
@@ -38,6 +40,7 @@ private:
     QString movie_;
     QString moviePath_;
     QString state_;
+    QString error_;
     int serial_ = 0;
     bool pageReady_ = false;
     std::function<void(const QString &)> listener_;

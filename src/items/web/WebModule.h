@@ -39,6 +39,8 @@ public:
     // The player's own progress: "" before any movie, then "loading", and "loaded" once
     // the player has read the movie and shows it, or "error" when it cannot.
     virtual QString State() const = 0;
+    // Why the last movie is in "error", for --diagnose.
+    virtual QString ErrorReason() const = 0;
     // Called on the main thread each time State() changes.
     virtual void SetStateListener(std::function<void(const QString &)> listener) = 0;
 };

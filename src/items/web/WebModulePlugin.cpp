@@ -3,8 +3,16 @@
 #include "items/web/BrowserView.h"
 #include "items/web/FlashView.h"
 #include "items/web/LoopbackServer.h"
+#include "items/web/RequestFilters.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QWebEngineProfile>
@@ -29,6 +37,37 @@ void WithoutStartupReport(QLoggingCategory *category) {
     }
 }
 
+// A download asks where to save, as the browser control of Windows does, with the
+// desktop's save dialog; a refused dialog cancels it. When the file is complete (or the
+// transfer failed) a box that blocks nothing says so.
+void AskWhereToSave(QWebEngineDownloadRequest *download) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString suggested = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(download->downloadFileName());
+    const QString target = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save As"), suggested);
+    if (target.isEmpty()) {
+        download->cancel();
+        return;
+    }
+    const QFileInfo file(target);
+    download->setDownloadDirectory(file.absolutePath());
+    download->setDownloadFileName(file.fileName());
+    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, target] {
+        if (!download->isFinished())
+            return;
+        const bool done = download->state() == QWebEngineDownloadRequest::DownloadCompleted;
+        auto *box = new QMessageBox(done ? QMessageBox::Information : QMessageBox::Warning,
+                                    done ? QStringLiteral("Download complete") : QStringLiteral("Download failed"),
+                                    done ? QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(target))
+                                         : QStringLiteral("%1 could not be saved: %2")
+                                               .arg(QFileInfo(target).fileName(), download->interruptReasonString()),
+                                    QMessageBox::Ok, QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose, true);
+        box->setObjectName(QStringLiteral("DownloadDone"));
+        box->open();
+    });
+    download->accept();
+}
+
 } // namespace
 
 WebModulePlugin::WebModulePlugin() {
@@ -38,7 +77,14 @@ WebModulePlugin::WebModulePlugin() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
-BrowserEngine *WebModulePlugin::CreateBrowser(QWidget *parent) { return new BrowserView(parent); }
+BrowserEngine *WebModulePlugin::CreateBrowser(QWidget *parent) {
+    if (!browserProfileReady_) {
+        browserProfileReady_ = true;
+        QObject::connect(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested,
+                         QWebEngineProfile::defaultProfile(), AskWhereToSave);
+    }
+    return new BrowserView(parent);
+}
 
 FlashEngine *WebModulePlugin::CreateFlash(QWidget *parent, const QString &playerFolder) {
     if (!server_) {
@@ -53,6 +99,8 @@ FlashEngine *WebModulePlugin::CreateFlash(QWidget *parent, const QString &player
         // Movies with sound start on their own, as they did in the original player.
         flashProfile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         flashProfile_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        // A movie reaches this server and nothing else, whatever the player lets it ask.
+        flashProfile_->setUrlRequestInterceptor(new LoopbackOnlyFilter(server_->BaseUrl(), flashProfile_));
     }
     return new FlashView(parent, flashProfile_, server_, QString::number(++flashCount_));
 }

@@ -26,6 +26,7 @@ private:
     LoopbackServer *server_ = nullptr;
     QWebEngineProfile *flashProfile_ = nullptr;
     int flashCount_ = 0;
+    bool browserProfileReady_ = false;
 };
 
 } // namespace formrun

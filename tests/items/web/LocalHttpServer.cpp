@@ -24,6 +24,12 @@ void LocalHttpServer::ServeMade(const QString &path, std::function<QByteArray(in
     pages_.insert(path, std::move(make));
 }
 
+void LocalHttpServer::ServeDownload(const QString &path, const QByteArray &bytes, const QString &name) {
+    pages_.insert(path, [bytes](int) { return bytes; });
+    downloads_.insert(path, "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" +
+                                name.toUtf8() + "\"\r\n");
+}
+
 void LocalHttpServer::Hold(const QString &path) { held_.insert(path, true); }
 
 void LocalHttpServer::Answer(QTcpSocket *socket) {
@@ -45,7 +51,8 @@ void LocalHttpServer::Answer(QTcpSocket *socket) {
         body = (*page)(count);
     else
         status = "404 Not Found";
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+    const QByteArray type = downloads_.value(path, "Content-Type: text/html; charset=utf-8\r\n");
+    socket->write("HTTP/1.1 " + status + "\r\n" + type + "Content-Length: " +
                   QByteArray::number(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
 }

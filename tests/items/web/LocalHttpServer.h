@@ -25,6 +25,8 @@ public:
     void Serve(const QString &path, const QByteArray &html);
     // The page is made anew for each request; the argument counts the requests, from 1.
     void ServeMade(const QString &path, std::function<QByteArray(int)> make);
+    // BYTES as a download: the response asks the browser to save them as NAME.
+    void ServeDownload(const QString &path, const QByteArray &bytes, const QString &name);
     // Requests for PATH are accepted and never answered.
     void Hold(const QString &path);
 
@@ -38,6 +40,7 @@ private:
     QTcpServer server_;
     QHash<QString, std::function<QByteArray(int)>> pages_;
     QHash<QString, bool> held_;
+    QHash<QString, QByteArray> downloads_; // path: the extra header
     QHash<QString, int> requests_;
     int heldClosed_ = 0;
 };

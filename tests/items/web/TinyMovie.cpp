@@ -31,11 +31,35 @@ QByteArray Le16(quint16 v) {
     return b;
 }
 
+// A tag header in the short form (bodies below 63 bytes) or the long one.
+QByteArray Tag(int code, const QByteArray &body) {
+    if (body.size() < 0x3f)
+        return Le16(static_cast<quint16>(code << 6 | body.size())) + body;
+    QByteArray length(4, '\0');
+    qToLittleEndian(static_cast<quint32>(body.size()), length.data());
+    return Le16(static_cast<quint16>(code << 6 | 0x3f)) + length + body;
+}
+
+QByteArray Action(quint8 code, const QByteArray &payload) {
+    return QByteArray(1, static_cast<char>(code)) + Le16(static_cast<quint16>(payload.size())) + payload;
+}
+
+QByteArray PushString(const QByteArray &text) { return Action(0x96, QByteArray(1, '\0') + text + '\0'); }
+
 } // namespace
+
+QByteArray GetUrlAction(const QByteArray &url, const QByteArray &target) {
+    return Action(0x83, url + '\0' + target + '\0');
+}
+
+QByteArray LoadVariablesAction(const QByteArray &url) {
+    // GetURL2 with its "load variables" flag, the address and target from the stack.
+    return PushString(url) + PushString("_root") + Action(0x9a, QByteArray(1, '\x01'));
+}
 
 // A one-frame uncompressed movie of WIDTH x HEIGHT pixels whose only content is its
 // background colour.
-QByteArray TinyMovie(QRgb background, int width, int height) {
+QByteArray TinyMovie(QRgb background, int width, int height, const QByteArray &doAction) {
     BitWriter frame;
     const int bits = 16; // enough for any size in twips used here, sign bit included
     frame.Write(bits, 5);
@@ -48,6 +72,8 @@ QByteArray TinyMovie(QRgb background, int width, int height) {
     body += static_cast<char>(qRed(background));
     body += static_cast<char>(qGreen(background));
     body += static_cast<char>(qBlue(background));
+    if (!doAction.isEmpty())
+        body += Tag(12, doAction + '\0'); // DoAction, ended by ActionEnd
     body += Le16(1 << 6); // ShowFrame
     body += Le16(0);      // End
     QByteArray movie = "FWS";

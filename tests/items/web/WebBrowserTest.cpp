@@ -3,8 +3,14 @@
 #include "LocalHttpServer.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -37,6 +43,14 @@ protected:
     bool WaitForMarkup(const QString &text) {
         return QTest::qWaitFor([&] { return browser->CurrentMarkup().value_or(QString()).contains(text); }, WaitMs);
     }
+
+    // Clicks the page at POINT of the browser with BUTTON, where the page's view takes input.
+    void ClickPage(QPoint point, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget *target = browser->childAt(point);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, button, {}, target->mapFrom(browser, point));
+    }
+    QPoint Centre() const { return browser->rect().center(); }
 
     test::LocalHttpServer server;
     std::unique_ptr<QWidget> host;
@@ -135,6 +149,144 @@ TEST_F(WebBrowserTest, StopAbandonsAPageStillLoading) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.HeldClosed() == 1; }, WaitMs));
     // Stopping again, with nothing loading, changes nothing.
     browser->Stop();
+}
+
+// A page that shows a picture beside it and one from elsewhere, tries to read a file
+// beside it by script, and to send things to a server without the user: with a picture,
+// a script request and a beacon.
+QByteArray Snooper(const QString &server, const QString &secretPath, const QString &elsewhere) {
+    return Page("Snooper", QStringLiteral(R"(<img id="pic" src="pic.png"><img id="far" src="%3">
+        <p id="out">waiting</p><script>
+        const results = [];
+        const done = (what) => {
+            results.push(what);
+            if (results.length == 4) document.getElementById("out").textContent = results.sort().join(",");
+        };
+        for (const id of ["pic", "far"]) {
+            const pic = document.getElementById(id);
+            pic.onload = () => done(id + " " + pic.naturalWidth);
+            pic.onerror = () => done(id + " missing");
+            if (pic.complete) pic.naturalWidth ? pic.onload() : pic.onerror();
+        }
+        fetch("secret.txt").then(r => r.text()).then(t => done("fetch read " + t), () => done("fetch refused"));
+        const xhr = new XMLHttpRequest();
+        xhr.onload = () => done("xhr read " + xhr.responseText);
+        xhr.onerror = () => done("xhr refused");
+        try { xhr.open("GET", "file://%2"); xhr.send(); } catch (e) { done("xhr refused"); }
+        new Image().src = "%1/leak-picture";
+        fetch("%1/leak-fetch", {mode: "no-cors"}).catch(() => {});
+        navigator.sendBeacon("%1/leak-beacon", "x");
+        </script>)").arg(server, secretPath, elsewhere).toUtf8().constData());
+}
+
+// A page from a file shows the pictures of its folder but reads no file by script, shows
+// none from elsewhere, and reaches no server by itself; the same page from a server does
+// reach it (the check can see it).
+TEST_F(WebBrowserTest, AFilePageReadsNoOtherFileAndSendsNothingOut) {
+    QTemporaryDir dir, other;
+    const QString secret = test::WriteFile(dir.filePath(QStringLiteral("secret.txt")), "TOP-SECRET");
+    test::WriteFile(dir.filePath(QStringLiteral("pic.png")), test::PngBytes(3, 2, 0x336699));
+    const QString far = QUrl::fromLocalFile(test::WriteFile(other.filePath(QStringLiteral("far.png")),
+                                                            test::PngBytes(5, 2, 0x996633))).toString();
+    const QString page =
+        test::WriteFile(dir.filePath(QStringLiteral("page.html")), Snooper(server.Url({}), secret, far));
+    browser->Navigate(page);
+    ASSERT_TRUE(WaitForMarkup(QStringLiteral("refused,"))) << browser->CurrentMarkup().value_or(QString()).toStdString();
+    EXPECT_TRUE(browser->CurrentMarkup()->contains(QStringLiteral("far missing,fetch refused,pic 3,xhr refused")))
+        << browser->CurrentMarkup()->toStdString();
+    QTest::qWait(1000); // a beacon may leave after the page has finished
+    for (const char *leak : {"/leak-picture", "/leak-fetch", "/leak-beacon"})
+        EXPECT_EQ(server.Requests(QString::fromLatin1(leak)), 0) << leak;
+
+    server.Serve(QStringLiteral("/page.html"), Snooper(server.Url({}), secret, far));
+    browser->Navigate(server.Url(QStringLiteral("/page.html")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Requests(QStringLiteral("/leak-picture")) == 1; }, WaitMs));
+}
+
+TEST_F(WebBrowserTest, LinksForANewWindowOpenInTheSameItem) {
+    server.Serve(QStringLiteral("/a.html"),
+                 Page("A", R"(<style>body{margin:0}</style><a href="/b.html" target="_blank"
+                     style="display:block;width:100vw;height:100vh">page A: a link to a new window</a>)"));
+    server.Serve(QStringLiteral("/b.html"), Page("B", "<p>page B</p>"));
+    browser->Navigate(server.Url(QStringLiteral("/a.html")));
+    ASSERT_TRUE(WaitForMarkup(QStringLiteral("page A")));
+    ClickPage(Centre());
+    ASSERT_TRUE(WaitForMarkup(QStringLiteral("page B")));
+    EXPECT_EQ(browser->LocationURL(), server.Url(QStringLiteral("/b.html")));
+}
+
+// The menu offers no entry that would lead nowhere in an item of a form.
+TEST_F(WebBrowserTest, TheContextMenuOffersOnlyWhatWorks) {
+    server.Serve(QStringLiteral("/a.html"), Page("A", "<p>page A</p>"));
+    browser->Navigate(server.Url(QStringLiteral("/a.html")));
+    ASSERT_TRUE(WaitForMarkup(QStringLiteral("page A")));
+    ClickPage(Centre(), Qt::RightButton);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, WaitMs));
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text().remove(u'&');
+    menu->close();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Reload"))) << entries.join(u'|').toStdString();
+    for (const QString &deadEnd : entries)
+        EXPECT_FALSE(deadEnd.contains(QStringLiteral("source"), Qt::CaseInsensitive) ||
+                     deadEnd.contains(QStringLiteral("Save page"), Qt::CaseInsensitive) ||
+                     deadEnd.contains(QStringLiteral("Inspect"), Qt::CaseInsensitive))
+            << deadEnd.toStdString();
+}
+
+// A download asks where to save with the save dialog, and says when the file is there; a
+// dialog refused saves nothing.
+TEST_F(WebBrowserTest, ADownloadAsksWhereToSaveAndTellsWhenDone) {
+    QTemporaryDir dir;
+    const QByteArray bytes = QByteArray("report bytes ").repeated(1000);
+    server.ServeDownload(QStringLiteral("/report.bin"), bytes, QStringLiteral("report.bin"));
+    server.Serve(QStringLiteral("/a.html"), Page("A", "<p>page A</p>"));
+    browser->Navigate(server.Url(QStringLiteral("/a.html")));
+    ASSERT_TRUE(WaitForMarkup(QStringLiteral("page A")));
+
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "refused");
+        const QString target = dir.filePath(save ? QStringLiteral("saved.bin") : QStringLiteral("refused.bin"));
+        // The dialog runs its own loop: it is answered from a timer inside that loop.
+        QString suggested;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            suggested = dialog->selectedFiles().value(0);
+            if (save) {
+                dialog->selectFile(target);
+                static_cast<QDialog *>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        answer.start(50);
+        browser->Navigate(server.Url(QStringLiteral("/report.bin")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isActive(); }, WaitMs)) << "no save dialog";
+        EXPECT_TRUE(suggested.endsWith(QStringLiteral("/report.bin"))) << suggested.toStdString();
+        if (!save) {
+            QTest::qWait(500);
+            EXPECT_FALSE(QFile::exists(target));
+            continue;
+        }
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("DownloadDone") && w->isVisible())
+                    box = qobject_cast<QMessageBox *>(w);
+            return box != nullptr;
+        }, WaitMs));
+        EXPECT_TRUE(box->text().contains(QStringLiteral("saved.bin"))) << box->text().toStdString();
+        box->close();
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
 }
 
 } // namespace
