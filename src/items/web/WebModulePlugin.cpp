@@ -68,10 +68,22 @@ void AskWhereToSave(QWebEngineDownloadRequest *download) {
     download->accept();
 }
 
+// What every flash item would otherwise pay for on its own. All players' pages come from
+// the one in-process server, so one renderer process serves them all (and the browser
+// items share theirs by site too); in it the player's compiled module, identical bytes,
+// is compiled once and shared; and its functions are compiled when first called, not all
+// up front: a trivial movie calls few of them. Flags the user set stay, ours come after.
+void ShareWhatItemsCanShare() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --process-per-site --js-flags=--wasm-lazy-compilation";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
 } // namespace
 
 WebModulePlugin::WebModulePlugin() {
     previousFilter = QLoggingCategory::installFilter(WithoutStartupReport);
+    ShareWhatItemsCanShare();
     // Pages are composed in software: no OpenGL context is shared with the application,
     // and these machines have no GPU to gain from one.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
