@@ -103,8 +103,10 @@ QString MovieProblem(const QByteArray &bytes) {
         return QStringLiteral("the header gives a length of %1 bytes").arg(length);
     if (signature == "FWS" && quint32(bytes.size()) < length)
         return QStringLiteral("truncated: %1 of %2 bytes").arg(bytes.size()).arg(length);
-    if (signature == "CWS") {
-        // The body is one zlib stream; Qt unpacks it when told its size in front.
+    // The body is one zlib stream; Qt unpacks it when told its size in front. A header that
+    // claims more than any real movie holds is not unpacked here: the player judges it.
+    constexpr quint32 MaxCheckedLength = 64 * 1024 * 1024;
+    if (signature == "CWS" && length <= MaxCheckedLength) {
         QByteArray packed(4, '\0');
         qToBigEndian<quint32>(length - 8, packed.data());
         packed += bytes.mid(8);
