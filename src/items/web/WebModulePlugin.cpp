@@ -72,10 +72,13 @@ void AskWhereToSave(QWebEngineDownloadRequest *download) {
 // the one in-process server, so one renderer process serves them all (and the browser
 // items share theirs by site too); in it the player's compiled module, identical bytes,
 // is compiled once and shared; and its functions are compiled when first called, not all
-// up front: a trivial movie calls few of them. Flags the user set stay, ours come after.
+// up front: a trivial movie calls few of them. Flags the user set stay; script engine
+// flags of the user's replace ours, since only one such switch counts.
 void ShareWhatItemsCanShare() {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --process-per-site --js-flags=--wasm-lazy-compilation";
+    flags += " --process-per-site";
+    if (!flags.contains("--js-flags"))
+        flags += " --js-flags=--wasm-lazy-compilation";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
