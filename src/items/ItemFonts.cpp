@@ -54,9 +54,11 @@ void DiagnoseStandIn(const QString &requested, const CompatibleFont *entry, cons
 QFont ItemFont(const QFont &base, const TFontData &data) {
     QFont font = base;
     const CompatibleFont *entry = nullptr;
+    const CompatibleFont *mapped = nullptr;
     if (!data.Name.isEmpty()) {
-        entry = FindCompatibleFont(data.Name);
-        if (entry && RegisterOnce(*entry)) {
+        mapped = FindCompatibleFont(data.Name);
+        entry = mapped && RegisterOnce(*mapped) ? mapped : nullptr;
+        if (entry) {
             // The requested name stays second: fontconfig's own alias for it is the next best.
             font.setFamilies({QLatin1String(entry->Family), data.Name});
         } else {
@@ -70,7 +72,7 @@ QFont ItemFont(const QFont &base, const TFontData &data) {
     font.setUnderline(data.Underline);
     font.setStrikeOut(data.StrikeOut);
     if (!data.Name.isEmpty())
-        DiagnoseStandIn(data.Name, entry, font);
+        DiagnoseStandIn(data.Name, mapped, font);
     return font;
 }
 

@@ -20,7 +20,9 @@ constexpr const char *Webdings[] = {"webdings.ttf"};
 constexpr const char *Marlett[] = {"marlett.ttf"};
 
 constexpr CompatibleFont Table[] = {
-    // The dialog faces: the builder's default item font is Tahoma 8.
+    // The dialog faces: the builder's default item font is Tahoma 8. MS Sans Serif is a font
+    // of bitmaps; Qt registers only the first bitmap size of an application font, its cell of
+    // 13 pixels that draws 8 points, so larger sizes are drawn with that size too.
     {"Tahoma", "Tahoma", "fonts-wine", Tahoma},
     {"MS Shell Dlg 2", "Tahoma", "fonts-wine", Tahoma},
     {"MS Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif},

@@ -4,7 +4,7 @@
 // the application's id as its class.
 
 #include "e2e/EngineRun.h"
-#include "items/TrueTypeAdvances.h"
+#include "items/FontFileMetrics.h"
 #include "platform/CompatibleFonts.h"
 #include "support/VirtualDisplay.h"
 
@@ -21,8 +21,9 @@ const QString Caption = QStringLiteral("Send the order to the printer now");
 
 // A label just wide enough for its caption in Tahoma 8 (11 pixels), and a button.
 QByteArray Project() {
-    const auto tahoma = TrueTypeAdvances::Open(WineFontsFolder() + QStringLiteral("/tahoma.ttf"));
-    const int fitted = tahoma ? int(std::ceil(tahoma->Width(Caption, 11))) + 2 : 200;
+    const auto tahoma = FontFileMetrics::Open(WineFontsFolder() + QStringLiteral("/tahoma.ttf"));
+    const std::optional<double> width = tahoma ? tahoma->Width(Caption, 11) : std::nullopt;
+    const int fitted = width ? int(std::ceil(*width)) + 2 : 200;
     return QStringLiteral(R"({"header": {"Title": "Scaled", "Width": 300, "Height": 120, "FormBorder": 0},
         "items": [{"ItemType": 3, "Name": "Fitted", "Caption": "%1", "X": 10, "Y": 10, "Width": %2, "Height": 16,
                    "FontName": "Tahoma", "FontSize": 8},

@@ -1,7 +1,7 @@
 #include "items/ItemFonts.h"
 #include "platform/CompatibleFonts.h"
 #include "support/FormFixture.h"
-#include "items/TrueTypeAdvances.h"
+#include "items/FontFileMetrics.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -39,6 +39,10 @@ TEST_P(CompatibleFamilyTest, IsDrawnWithTheCompatibleFont) {
     EXPECT_EQ(FontUsed(label->font()), QLatin1String(entry.Family)) << "requested " << entry.Requested;
 }
 
+} // namespace
+void PrintTo(const CompatibleFont &entry, std::ostream *os) { *os << entry.Requested; }
+namespace {
+
 std::string FamilyTestName(const testing::TestParamInfo<CompatibleFont> &info) {
     std::string name;
     for (const char *c = info.param.Requested; *c; ++c) {
@@ -60,33 +64,37 @@ TEST_F(ItemFontsTest, CaptionWidthFollowsTheCompatibleMetrics) {
     struct Case {
         const char *requested;
         int points;
-        int pixels;
+        int pixels;  // the size asked for
+        int metrics; // the size of the font file's metrics that must result
         QString file;
     };
     const QString wine = WineFontsFolder() + u'/';
     const Case cases[] = {
-        {"Tahoma", 8, 11, wine + QStringLiteral("tahoma.ttf")},
-        {"tahoma", 10, 13, wine + QStringLiteral("tahoma.ttf")},
-        {"MS Sans Serif", 8, 11, wine + QStringLiteral("ms_sans_serif.ttf")},
-        {"Microsoft Sans Serif", 8, 11, wine + QStringLiteral("ms_sans_serif.ttf")},
-        {"Arial", 10, 13, FontconfigMatch(QStringLiteral("Liberation Sans:regular"), "%{file}")},
-        {"Times New Roman", 12, 16, FontconfigMatch(QStringLiteral("Liberation Serif:regular"), "%{file}")},
-        {"Courier New", 9, 12, FontconfigMatch(QStringLiteral("Liberation Mono:regular"), "%{file}")},
-        {"Calibri", 11, 15, FontconfigMatch(QStringLiteral("Carlito:regular"), "%{file}")},
+        {"Tahoma", 8, 11, 11, wine + QStringLiteral("tahoma.ttf")},
+        {"tahoma", 10, 13, 13, wine + QStringLiteral("tahoma.ttf")},
+        // A font of bitmaps: 8 points (11 pixels high characters) is its cell of 13 pixels.
+        {"MS Sans Serif", 8, 11, 13, wine + QStringLiteral("ms_sans_serif.ttf")},
+        {"Microsoft Sans Serif", 8, 11, 13, wine + QStringLiteral("ms_sans_serif.ttf")},
+        {"Arial", 10, 13, 13, FontconfigMatch(QStringLiteral("Liberation Sans:regular"), "%{file}")},
+        {"Times New Roman", 12, 16, 16, FontconfigMatch(QStringLiteral("Liberation Serif:regular"), "%{file}")},
+        {"Courier New", 9, 12, 12, FontconfigMatch(QStringLiteral("Liberation Mono:regular"), "%{file}")},
+        {"Calibri", 11, 15, 15, FontconfigMatch(QStringLiteral("Carlito:regular"), "%{file}")},
+        {"Cambria", 11, 15, 15, FontconfigMatch(QStringLiteral("Caladea:regular"), "%{file}")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.requested);
+        SCOPED_TRACE(std::string(c.requested) + " " + std::to_string(c.points));
         Load(LabelProject(QLatin1String(c.requested), c.points, caption));
         auto *label = Control<QLabel>("Shown");
         ASSERT_TRUE(label);
         EXPECT_EQ(label->font().pixelSize(), c.pixels);
-        const auto metrics = test::TrueTypeAdvances::Open(c.file);
+        const auto metrics = test::FontFileMetrics::Open(c.file);
         ASSERT_TRUE(metrics) << c.file.toStdString();
-        const double expected = metrics->Width(caption, c.pixels);
+        const std::optional<double> expected = metrics->Width(caption, c.metrics);
+        ASSERT_TRUE(expected);
         const int drawn = QFontMetrics(label->font()).horizontalAdvance(caption);
-        EXPECT_LE(std::abs(drawn - expected), 1.0) << "drawn " << drawn << ", metrics " << expected;
+        EXPECT_LE(std::abs(drawn - *expected), 1.0) << "drawn " << drawn << ", metrics " << *expected;
         // The caption fits a control sized for it.
-        EXPECT_LE(label->sizeHint().width(), int(std::ceil(expected)) + 1);
+        EXPECT_LE(label->sizeHint().width(), int(std::ceil(*expected)) + 1);
     }
 }
 
