@@ -64,7 +64,7 @@ QString DesktopEntryText(const DesktopEntry &entry) {
         exec << QuoteExecArgument(argument);
     }
     const QString name = entry.Name.trimmed().isEmpty() ? QFileInfo(entry.PackageFile).completeBaseName() : entry.Name;
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\n");
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
     text += QStringLiteral("Name=") + EscapeDesktopValue(name) + u'\n';
     // The Exec value is a string too: its backslashes are escaped once more.
     text += QStringLiteral("Exec=") + EscapeDesktopValue(exec.join(u' ')) + u'\n';

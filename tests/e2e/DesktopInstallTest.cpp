@@ -39,8 +39,8 @@ protected:
     }
 
     QString App(const QString &name, const QString &title, int iconSize = 16) const {
-        const QByteArray json = QStringLiteral(R"({"header": {"Title": "%1"}})").arg(title).toUtf8();
-        return PackedApp(PackageFor(json, {{QStringLiteral("icon.ico"), Icon(iconSize)}}), name);
+        const QByteArray json = QStringLiteral(R"({"header": {"Title": "%1", "Icon": "C:\\art\\own.ico"}})").arg(title).toUtf8();
+        return PackedApp(PackageFor(json, {{QStringLiteral("own.ico"), Icon(iconSize)}}), name);
     }
 };
 

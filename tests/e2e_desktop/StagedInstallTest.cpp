@@ -47,7 +47,7 @@ TEST_F(StagedInstallTest, AnApplicationRunsFromTheStagedTreeWithItsWebModule) {
     const QString page = WriteFile(OutputPath(QStringLiteral("page.html")), "<html><body>staged</body></html>");
     const QString url = QUrl::fromLocalFile(page).toString();
     WriteFile(OutputPath(QStringLiteral("project/app.json")),
-              QStringLiteral(R"({"header": {"Title": "Staged"}, "items": [{"ItemType": 14, "Name": "Web", "Location": "%1",
+              QStringLiteral(R"({"header": {"Title": "Staged", "Icon": "icon.ico"}, "items": [{"ItemType": 14, "Name": "Web", "Location": "%1",
                                  "Width": 200, "Height": 100}]})")
                   .arg(url)
                   .toUtf8());
