@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QSet>
 
 namespace formrun {
@@ -41,7 +42,8 @@ void DiagnoseStandIn(const QString &requested, const CompatibleFont *entry, cons
     const QString used = FontUsed(font);
     if (!entry) {
         Diagnose(QStringLiteral("font: \"%1\" has no metric-compatible font; fontconfig chose \"%2\"").arg(requested, used));
-    } else if (used.compare(QLatin1String(entry->Family), Qt::CaseInsensitive) == 0) {
+    } else if (used.compare(QLatin1String(entry->Family), Qt::CaseInsensitive) == 0 ||
+               (entry->ScaledFamily && used.compare(QLatin1String(entry->ScaledFamily), Qt::CaseInsensitive) == 0)) {
         Diagnose(QStringLiteral("font: \"%1\" drawn as \"%2\" (%3)").arg(requested, used, QLatin1String(entry->Package)));
     } else {
         Diagnose(QStringLiteral("font: \"%1\" should be drawn as \"%2\", but %3 is not installed; fontconfig chose \"%4\"")
@@ -59,8 +61,12 @@ QFont ItemFont(const QFont &base, const TFontData &data) {
         mapped = FindCompatibleFont(data.Name);
         entry = mapped && RegisterOnce(*mapped) ? mapped : nullptr;
         if (entry) {
+            // Bitmaps do not scale with the window: on a scaled screen an outline family of
+            // like metrics draws them.
+            const bool scaled = qGuiApp && qGuiApp->devicePixelRatio() != 1.0;
+            const char *family = scaled && entry->ScaledFamily ? entry->ScaledFamily : entry->Family;
             // The requested name stays second: fontconfig's own alias for it is the next best.
-            font.setFamilies({QLatin1String(entry->Family), data.Name});
+            font.setFamilies({QLatin1String(family), data.Name});
         } else {
             font.setFamilies({data.Name});
         }

@@ -25,9 +25,9 @@ constexpr CompatibleFont Table[] = {
     // 13 pixels that draws 8 points, so larger sizes are drawn with that size too.
     {"Tahoma", "Tahoma", "fonts-wine", Tahoma},
     {"MS Shell Dlg 2", "Tahoma", "fonts-wine", Tahoma},
-    {"MS Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif},
-    {"Microsoft Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif},
-    {"MS Shell Dlg", "MS Sans Serif", "fonts-wine", MsSansSerif},
+    {"MS Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans"},
+    {"Microsoft Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans"},
+    {"MS Shell Dlg", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans"},
     // The core text faces.
     {"Arial", "Liberation Sans", "fonts-liberation2", {}},
     {"Times New Roman", "Liberation Serif", "fonts-liberation2", {}},
@@ -35,11 +35,11 @@ constexpr CompatibleFont Table[] = {
     // The document faces of later systems.
     {"Calibri", "Carlito", "fonts-crosextra-carlito", {}},
     {"Cambria", "Caladea", "fonts-crosextra-caladea", {}},
-    // The system's raster faces and symbol faces, as vector fonts of the same metrics.
-    {"Courier", "Courier", "fonts-wine", Courier},
-    {"Small Fonts", "Small Fonts", "fonts-wine", SmallFonts},
-    {"System", "System", "fonts-wine", System},
-    {"Fixedsys", "Fixedsys", "fonts-wine", Fixedsys},
+    // The system's raster faces, as fonts of bitmaps of the same metrics, and its symbol faces.
+    {"Courier", "Courier", "fonts-wine", Courier, "Liberation Mono"},
+    {"Small Fonts", "Small Fonts", "fonts-wine", SmallFonts, "Liberation Sans"},
+    {"System", "System", "fonts-wine", System, "Liberation Sans"},
+    {"Fixedsys", "Fixedsys", "fonts-wine", Fixedsys, "Liberation Mono"},
     {"Symbol", "Symbol", "fonts-wine", Symbol},
     {"Wingdings", "Wingdings", "fonts-wine", Wingdings},
     {"Webdings", "Webdings", "fonts-wine", Webdings},

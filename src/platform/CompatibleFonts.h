@@ -18,6 +18,9 @@ struct CompatibleFont {
     // Files registered as application fonts when a project names the family (fonts outside
     // fontconfig's folders); empty when fontconfig already knows the family.
     std::span<const char *const> Files;
+    // For a font made of bitmaps, which do not scale: the outline family of like metrics that
+    // draws it on a scaled screen; null for outline fonts.
+    const char *ScaledFamily = nullptr;
 };
 
 // Every mapped family, in table order.

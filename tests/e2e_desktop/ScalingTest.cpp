@@ -28,7 +28,9 @@ QByteArray Project() {
         "items": [{"ItemType": 3, "Name": "Fitted", "Caption": "%1", "X": 10, "Y": 10, "Width": %2, "Height": 16,
                    "FontName": "Tahoma", "FontSize": 8},
                   {"ItemType": 1, "Name": "Send", "Caption": "Send", "X": 10, "Y": 40, "Width": 75, "Height": 25,
-                   "FontName": "Tahoma", "FontSize": 8}]})")
+                   "FontName": "Tahoma", "FontSize": 8},
+                  {"ItemType": 5, "Name": "Raster", "Caption": "Bitmap font", "X": 10, "Y": 75, "Width": 120, "Height": 17,
+                   "FontName": "MS Sans Serif", "FontSize": 8}]})")
         .arg(Caption)
         .arg(fitted)
         .toUtf8();
@@ -109,6 +111,12 @@ TEST_F(ScalingTest, AScaledDesktopScalesTheWholeWindowWithItsText) {
         EXPECT_EQ(Rect(Component(normal.Inspect, name)), Rect(Component(scaled.Inspect, name)));
         EXPECT_EQ(Component(scaled.Inspect, name).value(QStringLiteral("FontUsed")).toString(), QStringLiteral("Tahoma"));
     }
+
+    // A font of bitmaps cannot scale: an outline font of like metrics stands in for it.
+    EXPECT_EQ(Component(normal.Inspect, QStringLiteral("Raster")).value(QStringLiteral("FontUsed")).toString(),
+              QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(Component(scaled.Inspect, QStringLiteral("Raster")).value(QStringLiteral("FontUsed")).toString(),
+              QStringLiteral("Liberation Sans"));
 
     // On the screen, 1.5 times larger.
     ASSERT_FALSE(normal.Screenshot.isNull());
