@@ -32,6 +32,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "runs one-window desktop applications made
 set(CPACK_PACKAGE_DESCRIPTION "formrun rebuilds an application's window from the project package appended to an executable and runs the author's actions on events; formpack builds, unpacks, dumps and checks such packages.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE formrun_deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
