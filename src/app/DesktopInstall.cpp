@@ -127,7 +127,9 @@ DesktopInstallResult InstallIntoDesktop(const QString &packageFile, const QStrin
 
     DesktopEntry entry;
     entry.Name = project.Header.Title;
-    entry.Command = {engine, packageFile};
+    // An application that carries its own package starts by itself.
+    const bool itself = QFileInfo(engine).canonicalFilePath() == QFileInfo(packageFile).canonicalFilePath();
+    entry.Command = itself ? QStringList{packageFile} : QStringList{engine, packageFile};
     entry.Icon = pictures.empty() ? QString() : appId;
     entry.WmClass = appId;
     entry.PackageFile = packageFile;

@@ -71,6 +71,16 @@ TEST_F(DesktopInstallTest, InstallWritesAValidEntryWithTheTitleAndTheIcon) {
     EXPECT_EQ(icon.pixelColor(8, 8), QColor(20, 90, 200));
 }
 
+// An application installing itself is started as itself.
+TEST_F(DesktopInstallTest, AnApplicationInstallsItself) {
+    const QString app = App(QStringLiteral("Self"), QStringLiteral("Self"));
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), DataHome());
+    ASSERT_TRUE(RunProgram(app, {QStringLiteral("--install"), app}, env, WorkDir()).ExitedWith(0));
+    const QStringList lines = QString::fromUtf8(ReadFile(DataHome() + QStringLiteral("/applications/formrun.Self.desktop"))).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + app)) << lines.join(u'\n').toStdString();
+}
+
 // An icon of a size the theme has no folder for is scaled to the nearest size below.
 TEST_F(DesktopInstallTest, AnIconOfAnOddSizeGoesIntoTheNextSmallerThemeSize) {
     const QString app = App(QStringLiteral("odd"), QStringLiteral("Odd"), 40);

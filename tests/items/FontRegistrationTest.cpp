@@ -10,8 +10,8 @@ using FontRegistrationTest = test::FormFixture;
 // The compatible fonts that live outside fontconfig's folders are registered only once a
 // project names their family. (One case in its own program: registration is per process.)
 TEST_F(FontRegistrationTest, RegistersTheWineFontsOnlyWhenNamed) {
-    ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        << "Tahoma is known to fontconfig already: nothing to register";
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        GTEST_SKIP() << "Tahoma is installed for fontconfig already: nothing to register";
     Load(R"({"items": [{"ItemType": 3, "Name": "A", "Caption": "x", "FontName": "Arial", "FontSize": 8}]})");
     EXPECT_FALSE(QFontDatabase::families().contains(QStringLiteral("Tahoma")));
     EXPECT_FALSE(QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")));
