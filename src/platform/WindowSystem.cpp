@@ -10,7 +10,8 @@ WindowSystemChoice ChooseWindowSystem(const WindowSystemEnvironment &environment
     if (!environment.WaylandDisplay.isEmpty()) {
         if (playsMedia && !environment.X11Display.isEmpty())
             return {QStringLiteral("xcb"), false};
-        return {QStringLiteral("wayland"), false};
+        // Without Qt's Wayland plugin, XWayland where there is one.
+        return {environment.X11Display.isEmpty() ? QStringLiteral("wayland") : QStringLiteral("wayland;xcb"), false};
     }
     if (!environment.X11Display.isEmpty())
         return {QStringLiteral("xcb"), false};

@@ -77,7 +77,7 @@ TEST(WindowSystemTest, ChoosesThePlatform) {
     const QString x = QStringLiteral(":0"), w = QStringLiteral("wayland-0");
     const Case cases[] = {
         {{QStringLiteral("offscreen"), x, w}, false, false, "", false}, // the user's choice stays
-        {{none, x, w}, false, false, "wayland", false},                 // native under Wayland
+        {{none, x, w}, false, false, "wayland;xcb", false},             // native under Wayland, else XWayland
         {{none, x, w}, true, false, "xcb", false},                      // the player needs X11
         {{none, none, w}, true, false, "wayland", false},               // no XWayland: native all the same
         {{none, x, none}, true, false, "xcb", false},
