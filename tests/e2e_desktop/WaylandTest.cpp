@@ -2,6 +2,7 @@
 // Wayland window.
 
 #include "e2e/EngineRun.h"
+#include "support/VirtualDisplay.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -86,6 +87,38 @@ TEST_F(WaylandTest, RunsNativelyUnderAWaylandSession) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// With XWayland at hand too: native for an ordinary project, X11 for one that plays media,
+// whose player draws into a native X11 window.
+TEST_F(WaylandTest, ProjectsThatPlayMediaRunOnXWayland) {
+    HeadlessCompositor compositor(RuntimeDir());
+    ASSERT_TRUE(compositor.Ready()) << compositor.Output().toStdString();
+    VirtualDisplay xwayland;
+    ASSERT_FALSE(xwayland.Name().isEmpty()) << xwayland.Error().toStdString();
+    const std::pair<QByteArray, const char *> cases[] = {
+        {R"({"items": [{"ItemType": 1, "Name": "Go", "Caption": "Go"}]})", "wayland"},
+        {R"({"items": [{"ItemType": 16, "Name": "Film", "Location": "C:\\film.avi", "Width": 160, "Height": 120}]})", "xcb"},
+    };
+    for (const auto &[project, platform] : cases) {
+        SCOPED_TRACE(platform);
+        const QString app = PackedApp(PackageFor(project, {}, QByteArray("not a player")));
+        const QString json = OutputPath(QStringLiteral("inspect.json"));
+        QFile::remove(json);
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), HeadlessCompositor::Socket);
+        env.insert(QStringLiteral("DISPLAY"), xwayland.Name());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess engine;
+        engine.setProcessEnvironment(env);
+        engine.setWorkingDirectory(WorkDir());
+        engine.start(app, {QStringLiteral("--inspect"), json});
+        ASSERT_TRUE(engine.waitForStarted(10000));
+        ASSERT_TRUE(engine.waitForFinished(30000));
+        EXPECT_EQ(engine.exitCode(), 0) << engine.readAllStandardError().toStdString();
+        const QJsonObject inspection = QJsonDocument::fromJson(ReadFile(json)).object();
+        EXPECT_EQ(inspection.value(QStringLiteral("platform")).toString(), QLatin1String(platform));
+    }
 }
 
 } // namespace
