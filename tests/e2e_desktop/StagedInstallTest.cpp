@@ -57,27 +57,34 @@ TEST_F(StagedInstallTest, AnApplicationRunsFromTheStagedTreeWithItsWebModule) {
                                         {QStringLiteral("build"), OutputPath(QStringLiteral("project/app.json")), QStringLiteral("-o"), app});
     ASSERT_TRUE(build.ExitedWith(0)) << build.Err.toStdString();
 
-    // The dynamic loader's account shows which module the application loaded.
+    // The dynamic loader's account shows which module the application loaded. The page's
+    // address shows once its navigation has begun: a busy machine takes longer, so the
+    // inspection is taken later until it does.
     QProcessEnvironment env = Environment();
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
     const QString json = OutputPath(QStringLiteral("inspect.json"));
-    const ProgramRun run = RunProgram(Stage() + QStringLiteral("/bin/formrun"),
-                                      {app, QStringLiteral("--inspect"), json, QStringLiteral("--settle"), QStringLiteral("500")}, env,
-                                      WorkDir());
-    ASSERT_TRUE(run.ExitedWith(0)) << run.Err.right(2000).toStdString();
     const QString stagedModule = StagedFile(QStringLiteral("/formrun/formrun_web.so"));
-    EXPECT_TRUE(run.Err.contains(stagedModule.toLocal8Bit())) << "the module came from elsewhere";
-    EXPECT_FALSE(run.Err.contains(QByteArray(FORMRUN_BUILD_DIR "/formrun_web.so")));
-
-    const QJsonObject inspection = QJsonDocument::fromJson(ReadFile(json)).object();
     bool browser = false;
-    for (const QJsonValue &c : inspection.value(QStringLiteral("components")).toArray()) {
-        const QJsonObject component = c.toObject();
-        if (component.value(QStringLiteral("Class")).toString() == QStringLiteral("TWebBrowser")) {
-            browser = true;
-            EXPECT_EQ(component.value(QStringLiteral("LocationURL")).toString(), url);
+    QString shown;
+    for (int settle : {500, 2000, 6000}) {
+        const ProgramRun run = RunProgram(Stage() + QStringLiteral("/bin/formrun"),
+                                          {app, QStringLiteral("--inspect"), json, QStringLiteral("--settle"), QString::number(settle)},
+                                          env, WorkDir());
+        ASSERT_TRUE(run.ExitedWith(0)) << run.Err.right(2000).toStdString();
+        EXPECT_TRUE(run.Err.contains(stagedModule.toLocal8Bit())) << "the module came from elsewhere";
+        EXPECT_FALSE(run.Err.contains(QByteArray(FORMRUN_BUILD_DIR "/formrun_web.so")));
+        const QJsonObject inspection = QJsonDocument::fromJson(ReadFile(json)).object();
+        for (const QJsonValue &c : inspection.value(QStringLiteral("components")).toArray()) {
+            const QJsonObject component = c.toObject();
+            if (component.value(QStringLiteral("Class")).toString() == QStringLiteral("TWebBrowser")) {
+                browser = true;
+                shown = component.value(QStringLiteral("LocationURL")).toString();
+            }
         }
+        if (shown == url)
+            break;
     }
+    EXPECT_EQ(shown, url);
     EXPECT_TRUE(browser);
 }
 
