@@ -5,7 +5,7 @@ FUZZ_DIR    ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps configure build demo test bench fuzz clean
+.PHONY: all deps configure build demo test bench fuzz package clean
 
 all: build
 
@@ -13,7 +13,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -26,6 +26,10 @@ test: build
 
 bench: build
 	@scripts/run-bench $(BUILD_DIR)
+
+# A Debian package of the installed tree: build/formrun_VERSION_ARCH.deb
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 fuzz: deps
 	@scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)

@@ -24,9 +24,14 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
     const QCommandLineOption settle(QStringLiteral("settle"),
                                     QStringLiteral("Wait MS milliseconds more before the screenshot or the inspection."),
                                     QStringLiteral("MS"));
+    const QCommandLineOption install(QStringLiteral("install"),
+                                     QStringLiteral("Add the application in FILE to your desktop menu, with its icon, and exit."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption uninstall(QStringLiteral("uninstall"),
+                                       QStringLiteral("Remove what --install added for FILE, and exit."), QStringLiteral("FILE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-    parser.addOptions({codepage, diagnose, screenshot, inspect, settle, help, version});
+    parser.addOptions({codepage, diagnose, screenshot, inspect, settle, install, uninstall, help, version});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A file with a package at its end."), QStringLiteral("[FILE]"));
 
     ParsedCommandLine result;
@@ -62,6 +67,14 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
             result.Error = QStringLiteral("--settle takes a number of milliseconds, not \"%1\"").arg(parser.value(settle));
             return result;
         }
+    }
+    if (parser.isSet(install))
+        options.InstallFile = QFileInfo(parser.value(install)).absoluteFilePath();
+    if (parser.isSet(uninstall))
+        options.UninstallFile = QFileInfo(parser.value(uninstall)).absoluteFilePath();
+    if (!options.InstallFile.isEmpty() && !options.UninstallFile.isEmpty()) {
+        result.Error = QStringLiteral("--install and --uninstall exclude each other");
+        return result;
     }
     result.Options = options;
     return result;

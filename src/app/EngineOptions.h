@@ -16,6 +16,8 @@ struct EngineOptions {
     QString Screenshot;    // PNG to write once the form is up, then close
     QString Inspect;       // JSON to write once the form is up, then close
     int SettleMs = 0;
+    QString InstallFile;   // --install: put FILE into the desktop menu instead of running it
+    QString UninstallFile; // --uninstall: take it out again
 };
 
 struct ParsedCommandLine {

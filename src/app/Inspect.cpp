@@ -3,6 +3,7 @@
 #include "app/ProgramForm.h"
 #include "shell/TTimer.h"
 #include "items/ControlKinds.h"
+#include "items/ItemFonts.h"
 #include "items/WebControls.h"
 
 #include <QAbstractButton>
@@ -203,6 +204,7 @@ QJsonObject ComponentState(const TProgramForm &form, const ComponentIndex::Entry
         out.insert(QStringLiteral("Enabled"), w->isEnabled());
         const QVariant hint = w->property("Hint");
         out.insert(QStringLiteral("Hint"), hint.isValid() ? hint.toString() : w->toolTip());
+        out.insert(QStringLiteral("FontUsed"), FontUsed(w->font()));
     } else if (const auto *action = qobject_cast<const QAction *>(entry.Object.data())) {
         out.insert(QStringLiteral("Visible"), action->isVisible());
         out.insert(QStringLiteral("Enabled"), action->isEnabled());
@@ -296,6 +298,7 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("tray"), QJsonObject{{QStringLiteral("Visible"), form.TrayIcon1()->isVisible()}}},
         {QStringLiteral("components"), components},
         {QStringLiteral("windows"), WindowStates()},
+        {QStringLiteral("platform"), QGuiApplication::platformName()},
     };
 }
 

@@ -1,12 +1,17 @@
 // formrun: runs the application packed at the end of its own executable, or of FILE.
 
 #include "platform/Diagnostics.h"
+#include "app/DesktopInstall.h"
 #include "app/EngineOptions.h"
 #include "app/Inspect.h"
 #include "app/ProgramForm.h"
 #include "platform/CodePage.h"
 #include "platform/OwnExecutable.h"
+#include "platform/DesktopEntry.h"
 #include "platform/WebSandbox.h"
+#include "platform/WindowSystem.h"
+#include "project/PackageContainer.h"
+#include "project/ProjectText.h"
 #include "shell/Form2.h"
 #include "shell/SplashScreenForm.h"
 
@@ -28,9 +33,26 @@ void PrintTo(FILE *stream, const QString &text) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
-bool HasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+// Whether the project in FILE has a media item: its player draws into a native X11 window.
+bool PlaysMedia(const QString &file) {
+    const std::optional<Package> package = Package::Read(file);
+    if (!package)
+        return false;
+    const TProject project = ParseProjectText(package->ProjectText(), CodePage::Current());
+    for (const TItem &item : project.ItemTable) {
+        if (item.ItemType == ItemMediaPlayer)
+            return true;
+    }
+    return false;
+}
+
+int InstallOrUninstall(int argc, char *argv[], const EngineOptions &options) {
+    QCoreApplication app(argc, argv); // the icon's decoder is a plugin
+    const DesktopInstallResult result = options.InstallFile.isEmpty()
+                                            ? UninstallFromDesktop(options.UninstallFile)
+                                            : InstallIntoDesktop(options.InstallFile, OwnExecutable());
+    PrintTo(result.Ok ? stdout : stderr, result.Ok ? result.Message : QStringLiteral("formrun: %1\n").arg(result.Message));
+    return result.Ok ? 0 : 1;
 }
 
 // Qt's own warnings are failures the engine swallows: shown only with --diagnose.
@@ -96,18 +118,28 @@ int main(int argc, char *argv[]) {
     SetDiagnosticsEnabled(options.Diagnose);
     qInstallMessageHandler(QtMessage);
 
+    if (!options.InstallFile.isEmpty() || !options.UninstallFile.isEmpty())
+        return InstallOrUninstall(argc, argv, options);
+
     const bool capture = !options.Screenshot.isEmpty() || !options.Inspect.isEmpty();
-    if (!HasDisplay()) {
-        if (!capture) {
-            PrintTo(stderr, QStringLiteral("formrun: no display: set DISPLAY, or use --screenshot or --inspect\n"));
-            return 2;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const WindowSystemEnvironment environment = CurrentWindowSystemEnvironment();
+    const bool wayland = environment.QtPlatform.isEmpty() && !environment.WaylandDisplay.isEmpty();
+    const WindowSystemChoice windowSystem =
+        ChooseWindowSystem(environment, wayland && PlaysMedia(options.PackageFile), capture);
+    if (windowSystem.NoDisplay) {
+        PrintTo(stderr, QStringLiteral("formrun: no display: set DISPLAY, or use --screenshot or --inspect\n"));
+        return 2;
     }
+    if (!windowSystem.QtPlatform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", windowSystem.QtPlatform.toLocal8Bit());
     DisableWebSandboxForRoot();
 
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("formrun"));
+    // The window's class and application id name the application, not the engine: task bars
+    // group it under the desktop entry that --install wrote, and show its icon.
+    const QString appId = DesktopAppId(options.PackageFile);
+    app.setApplicationName(appId);
+    app.setDesktopFileName(appId);
     app.setQuitOnLastWindowClosed(false);
 
     // The three forms, in this order; the skin window is the main form.

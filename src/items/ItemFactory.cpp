@@ -3,6 +3,7 @@
 #include "platform/Diagnostics.h"
 #include "items/Controls.h"
 #include "items/ItemEvents.h"
+#include "items/ItemFonts.h"
 #include "items/ItemHost.h"
 #include "items/ItemLists.h"
 #include "items/Pictures.h"
@@ -42,16 +43,7 @@ struct SetupFailure : std::runtime_error {
 QColor ToQColor(TColor color) { return QColor::fromRgb(ColorToRgb(color)); }
 
 void ApplyFont(QWidget *w, const TFontData &data) {
-    QFont font = w->font();
-    if (!data.Name.isEmpty())
-        font.setFamilies({data.Name});
-    if (data.Size > 0)
-        font.setPointSize(data.Size);
-    font.setBold(data.Bold);
-    font.setItalic(data.Italic);
-    font.setUnderline(data.Underline);
-    font.setStrikeOut(data.StrikeOut);
-    w->setFont(font);
+    w->setFont(ItemFont(w->font(), data));
     QPalette palette = w->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, ToQColor(data.Color));

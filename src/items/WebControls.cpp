@@ -5,6 +5,7 @@
 #include "platform/OwnExecutable.h"
 #include "platform/WebSandbox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
 #include <QVBoxLayout>
@@ -20,11 +21,26 @@ const QString ModuleFileName = QStringLiteral("formrun_web.so");
 QStringList ModuleCandidates() {
     QStringList candidates;
     const QFileInfo self(OwnExecutable());
-    candidates << QFileInfo(self.canonicalFilePath()).absolutePath() + QLatin1Char('/') + ModuleFileName;
+    const QString folder = QFileInfo(self.canonicalFilePath()).absolutePath();
+    candidates << folder + QLatin1Char('/') + ModuleFileName;
+#ifdef FORMRUN_INSTALLED_MODULE_DIR
+    candidates << QDir::cleanPath(folder + QStringLiteral("/" FORMRUN_INSTALLED_MODULE_DIR "/") + ModuleFileName);
+    candidates << QStringLiteral(FORMRUN_INSTALLED_FULL_MODULE_DIR "/") + ModuleFileName;
+#endif
 #ifdef FORMRUN_WEB_MODULE_DIR
     candidates << QStringLiteral(FORMRUN_WEB_MODULE_DIR "/") + ModuleFileName;
 #endif
     return candidates;
+}
+
+// The flash player's files: beside the module in the build, in the data folder installed.
+QString PlayerFolder(const QString &moduleFolder) {
+    const QString beside = moduleFolder + QStringLiteral("/ruffle");
+#ifdef FORMRUN_INSTALLED_DATA_DIR
+    if (!QFileInfo::exists(beside))
+        return QDir::cleanPath(moduleFolder + QStringLiteral("/" FORMRUN_INSTALLED_DATA_DIR "/ruffle"));
+#endif
+    return beside;
 }
 
 struct LoadedModule {
@@ -92,7 +108,7 @@ class ShockwaveFlashControl final : public TShockwaveFlash {
 public:
     ShockwaveFlashControl(QWidget *parent, WebModule *module, const QString &moduleFolder)
         : TShockwaveFlash(parent),
-          engine_(module->CreateFlash(this, moduleFolder + QStringLiteral("/ruffle"))) {
+          engine_(module->CreateFlash(this, PlayerFolder(moduleFolder))) {
         FillWith(this, engine_->Widget());
         // The player's progress, for inspection and for tests that wait for it. A movie the
         // player cannot show leaves the panel plain; why goes to the diagnostics only.

@@ -33,7 +33,7 @@ TEST_F(ItemFactoryTest, CommonSetUpGivesNameSizePlaceHintAndFont) {
     EXPECT_EQ(button->geometry(), QRect(12, 34, 90, 28));
     EXPECT_EQ(button->text(), QStringLiteral("Go"));
     EXPECT_EQ(button->toolTip(), QStringLiteral("sends"));
-    EXPECT_EQ(button->font().pointSize(), 14);
+    EXPECT_EQ(button->font().pixelSize(), 19); // 14 points at 96 dots per inch
     EXPECT_TRUE(button->font().bold());
     EXPECT_TRUE(button->font().italic());
     EXPECT_TRUE(button->font().underline());

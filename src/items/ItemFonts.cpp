@@ -1,0 +1,87 @@
+#include "items/ItemFonts.h"
+
+#include "platform/CompatibleFonts.h"
+#include "platform/Diagnostics.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QSet>
+
+namespace formrun {
+
+namespace {
+
+// Registers ENTRY's files once per process; returns whether its family can be drawn.
+bool RegisterOnce(const CompatibleFont &entry) {
+    static QSet<const CompatibleFont *> tried;
+    static QSet<const CompatibleFont *> available;
+    if (!tried.contains(&entry)) {
+        tried.insert(&entry);
+        bool any = entry.Files.empty();
+        for (const QString &path : CompatibleFontFiles(entry)) {
+            if (QFontDatabase::addApplicationFont(path) >= 0)
+                any = true;
+            else
+                Diagnose(QStringLiteral("font: cannot register %1 (package %2)").arg(path, QLatin1String(entry.Package)));
+        }
+        if (any)
+            available.insert(&entry);
+    }
+    return available.contains(&entry);
+}
+
+// Tells once per family which family stands in for it.
+void DiagnoseStandIn(const QString &requested, const CompatibleFont *entry, const QFont &font) {
+    static QSet<QString> told;
+    const QString key = requested.toCaseFolded();
+    if (!DiagnosticsEnabled() || told.contains(key))
+        return;
+    told.insert(key);
+    const QString used = FontUsed(font);
+    if (!entry) {
+        Diagnose(QStringLiteral("font: \"%1\" has no metric-compatible font; fontconfig chose \"%2\"").arg(requested, used));
+    } else if (used.compare(QLatin1String(entry->Family), Qt::CaseInsensitive) == 0 ||
+               (entry->ScaledFamily && used.compare(QLatin1String(entry->ScaledFamily), Qt::CaseInsensitive) == 0)) {
+        Diagnose(QStringLiteral("font: \"%1\" drawn as \"%2\" (%3)").arg(requested, used, QLatin1String(entry->Package)));
+    } else {
+        Diagnose(QStringLiteral("font: \"%1\" should be drawn as \"%2\", but %3 is not installed; fontconfig chose \"%4\"")
+                     .arg(requested, QLatin1String(entry->Family), QLatin1String(entry->Package), used));
+    }
+}
+
+} // namespace
+
+QFont ItemFont(const QFont &base, const TFontData &data) {
+    QFont font = base;
+    const CompatibleFont *entry = nullptr;
+    const CompatibleFont *mapped = nullptr;
+    if (!data.Name.isEmpty()) {
+        mapped = FindCompatibleFont(data.Name);
+        entry = mapped && RegisterOnce(*mapped) ? mapped : nullptr;
+        if (entry) {
+            // Bitmaps do not scale with the window: on a scaled screen an outline family of
+            // like metrics draws them.
+            const bool scaled = qGuiApp && qGuiApp->devicePixelRatio() != 1.0;
+            const char *family = scaled && entry->ScaledFamily ? entry->ScaledFamily : entry->Family;
+            // The requested name stays second: fontconfig's own alias for it is the next best.
+            font.setFamilies({QLatin1String(family), data.Name});
+        } else {
+            font.setFamilies({data.Name});
+        }
+    }
+    if (data.Size > 0)
+        font.setPixelSize(DesignPixelSize(data.Size));
+    font.setBold(data.Bold);
+    font.setItalic(data.Italic);
+    font.setUnderline(data.Underline);
+    font.setStrikeOut(data.StrikeOut);
+    if (!data.Name.isEmpty())
+        DiagnoseStandIn(data.Name, mapped, font);
+    return font;
+}
+
+QString FontUsed(const QFont &font) { return QFontInfo(font).family(); }
+
+} // namespace formrun

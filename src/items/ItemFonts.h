@@ -1,0 +1,21 @@
+#pragma once
+
+// An item's font as drawn here: the family through the table of metric-compatible fonts,
+// the size in pixels at the design's 96 dots per inch.
+
+#include "project/Records.h"
+
+#include <QFont>
+
+namespace formrun {
+
+// BASE with DATA's family, size and style applied. The first time a family is asked for,
+// its compatible font's files are registered with the application (only then: a project
+// that never names Tahoma loads no font file), and with --diagnose the engine tells which
+// family stands in for it.
+QFont ItemFont(const QFont &base, const TFontData &data);
+
+// The family that Qt resolved for FONT: what is drawn, not what was asked for.
+QString FontUsed(const QFont &font);
+
+} // namespace formrun

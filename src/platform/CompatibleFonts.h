@@ -1,0 +1,43 @@
+#pragma once
+
+// The classic Windows font families that projects name, each with the free font of the same
+// metrics that draws it here. A caption sized for Tahoma 8 fits only when it is drawn with
+// Tahoma's advance widths; the system's substitute (DejaVu Sans) is wider and clips.
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace formrun {
+
+struct CompatibleFont {
+    const char *Requested;   // the family as a project names it
+    const char *Family;      // the family drawn in its place
+    const char *Package;     // the Debian package that brings it
+    // Files registered as application fonts when a project names the family (fonts outside
+    // fontconfig's folders); empty when fontconfig already knows the family.
+    std::span<const char *const> Files;
+    // For a font made of bitmaps, which do not scale: the outline family of like metrics that
+    // draws it on a scaled screen; null for outline fonts.
+    const char *ScaledFamily = nullptr;
+};
+
+// Every mapped family, in table order.
+std::span<const CompatibleFont> CompatibleFonts();
+
+// The entry for FAMILY (letter case ignored, as the font mapper of the original platform
+// ignores it); null when the family has no metric-compatible font and fontconfig chooses.
+const CompatibleFont *FindCompatibleFont(const QString &family);
+
+// Where the fonts that stand in for the system's own Windows fonts are installed.
+QString WineFontsFolder();
+
+// The absolute paths of ENTRY's files.
+QStringList CompatibleFontFiles(const CompatibleFont &entry);
+
+// The character height in pixels of a font of POINTS points at the design's 96 dots per
+// inch, rounded as the original platform rounds it (half away from zero).
+int DesignPixelSize(int points);
+
+} // namespace formrun
