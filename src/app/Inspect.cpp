@@ -4,6 +4,7 @@
 #include "shell/TTimer.h"
 #include "items/ControlKinds.h"
 #include "items/WebControls.h"
+#include "media/Core.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,6 +56,15 @@ QString ParentName(const TProgramForm &form, const QWidget *widget) {
             return p->objectName();
     }
     return QString();
+}
+
+// The player module: whether a playback runs and what was last asked to play.
+QJsonObject MediaState(const Core &player) {
+    return QJsonObject{{QStringLiteral("Playing"), player.Playing()},
+                       {QStringLiteral("ItemIndex"), player.MediaItemIndex()},
+                       {QStringLiteral("Volume"), player.MediaVolume()},
+                       {QStringLiteral("Source"), player.MediaSource()},
+                       {QStringLiteral("Window"), player.MediaWindow() != 0}};
 }
 
 QJsonArray Texts(const QStringList &list) { return QJsonArray::fromStringList(list); }
@@ -296,6 +306,7 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("tray"), QJsonObject{{QStringLiteral("Visible"), form.TrayIcon1()->isVisible()}}},
         {QStringLiteral("components"), components},
         {QStringLiteral("windows"), WindowStates()},
+        {QStringLiteral("media"), MediaState(form.Player())},
     };
 }
 

@@ -7,6 +7,8 @@
 #include "platform/CodePage.h"
 #include "platform/OwnExecutable.h"
 #include "platform/WebSandbox.h"
+#include "project/FileSectionPlan.h"
+#include "project/PackageContainer.h"
 #include "shell/Form2.h"
 #include "shell/SplashScreenForm.h"
 
@@ -40,6 +42,17 @@ void QtMessage(QtMsgType type, const QMessageLogContext &, const QString &messag
         std::abort();
     }
     Diagnose(QStringLiteral("Qt: ") + message);
+}
+
+// The player draws into an X11 window: in a Wayland session a project with a media item
+// runs on XWayland, unless the user chose a platform.
+void PreferX11ForMedia(const QString &packageFile) {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    const auto package = Package::Read(packageFile);
+    if (package && HasMediaItem(ParseProjectText(package->ProjectText(), CodePage::Current())))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
 bool WriteWhole(const QString &path, const QByteArray &bytes) {
@@ -104,6 +117,7 @@ int main(int argc, char *argv[]) {
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    PreferX11ForMedia(options.PackageFile);
     DisableWebSandboxForRoot();
 
     QApplication app(argc, argv);
