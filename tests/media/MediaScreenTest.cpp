@@ -243,6 +243,23 @@ TEST_F(MediaScreen, ClosingTheFormWhilePlayingLeavesNoPlayer) {
     EXPECT_TRUE(ProcessesNaming(clip).isEmpty());
 }
 
+// The player draws into the panel's window, but the panel's clicks stay the engine's.
+TEST_F(MediaScreen, AClickOnAPlayingPanelRunsItsActions) {
+    const QString clip = Video(QStringLiteral("clicked.avi"), QStringLiteral("0xff0000"), 30);
+    Start(BoundApp(MediaProject(clip), {{32, QStringLiteral("Movie"), {Act(4)}}}), {});
+    const QImage playing = ScreenWhen(QStringLiteral("media-clicked.png"),
+                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 15000);
+    ASSERT_GT(RedShare(playing, PanelRect), 0.95) << "the player draws in the panel";
+    QProcess click;
+    QProcessEnvironment env = DisplayEnvironment();
+    click.setProcessEnvironment(env);
+    click.start(QStringLiteral("xdotool"), {"mousemove", QString::number(PanelRect.center().x()),
+                                            QString::number(PanelRect.center().y()), "click", "1"});
+    ASSERT_TRUE(click.waitForFinished(10000));
+    EXPECT_TRUE(engine_.waitForFinished(10000)) << "the click's CloseForm ended the program";
+    EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 3000)) << "and stopped the player";
+}
+
 TEST_F(MediaScreen, KillingTheEngineLeavesNoPlayer) {
     const QString clip = Video(QStringLiteral("long.avi"), QStringLiteral("0x00ff00"), 30);
     Start(BoundApp(MediaProject(clip), {}), {});
