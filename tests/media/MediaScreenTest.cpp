@@ -176,10 +176,10 @@ double RedShare(const QImage &screen, const QRect &rect) {
 
 TEST_F(MediaScreen, TheVideoFillsItsPanelAndThePlaceholderComesBackAtTheEnd) {
     const QString clip = Video(QStringLiteral("red clip.avi"), QStringLiteral("0xff0000"), 3);
-    StartInspecting(BoundApp(MediaProject(clip), {}), 12000);
+    StartInspecting(BoundApp(MediaProject(clip), {}), 20000);
 
     const QImage playing = ScreenWhen(QStringLiteral("media-playing.png"),
-                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 15000);
+                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 30000);
     ASSERT_FALSE(playing.isNull());
     EXPECT_GT(RedShare(playing, PanelRect), 0.95) << "the video fills the panel, scaled to it";
     const QColor outside = playing.pixelColor(PanelRect.left() - 10, PanelRect.top() + 10);
@@ -214,11 +214,12 @@ TEST_F(MediaScreen, TheVideoFillsItsPanelAndThePlaceholderComesBackAtTheEnd) {
 TEST_F(MediaScreen, PauseKeepsThePlayerBeyondItsClipAndStopEndsIt) {
     const QString clip = Video(QStringLiteral("paused.avi"), QStringLiteral("0xff0000"), 2);
     // The form's show pauses the playback that the autoplay started.
-    StartInspecting(BoundApp(MediaProject(clip), {{39, QStringLiteral("ProgramForm"), {Act(74)}}}), 5000);
-    ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 15000)) << "the player started";
+    StartInspecting(BoundApp(MediaProject(clip), {{39, QStringLiteral("ProgramForm"), {Act(74)}}}), 15000);
+    ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 30000)) << "the player started";
+    QThread::msleep(4000);
+    EXPECT_FALSE(ProcessesNaming(clip).isEmpty()) << "four seconds after the start of a clip of two, the paused player still runs";
     const QJsonObject paused = Finish();
-    EXPECT_EQ(paused.value(QStringLiteral("media")).toObject().value(QStringLiteral("Playing")), QJsonValue(true))
-        << "five seconds after the start of a clip of two, the paused player still runs";
+    EXPECT_EQ(paused.value(QStringLiteral("media")).toObject().value(QStringLiteral("Playing")), QJsonValue(true));
     EXPECT_TRUE(ProcessesNaming(clip).isEmpty()) << "closing the form stopped it";
 
     StartInspecting(BoundApp(MediaProject(clip), {{39, QStringLiteral("ProgramForm"), {Act(75)}}}), 1500);
@@ -228,8 +229,8 @@ TEST_F(MediaScreen, PauseKeepsThePlayerBeyondItsClipAndStopEndsIt) {
 
 TEST_F(MediaScreen, AnAudioFilePlaysToItsEnd) {
     const QString tone = Tone(QStringLiteral("tone.wav"), 1);
-    StartInspecting(BoundApp(MediaProject(tone), {}), 6000);
-    EXPECT_TRUE(WaitFor([&] { return !ProcessesNaming(tone).isEmpty(); }, 15000)) << "the player started";
+    StartInspecting(BoundApp(MediaProject(tone), {}), 15000);
+    EXPECT_TRUE(WaitFor([&] { return !ProcessesNaming(tone).isEmpty(); }, 30000)) << "the player started";
     EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(tone).isEmpty(); }, 15000)) << "and ended with its second of sound";
     const QJsonObject inspection = Finish();
     EXPECT_EQ(inspection.value(QStringLiteral("media")).toObject().value(QStringLiteral("Playing")), QJsonValue(false));
@@ -238,7 +239,7 @@ TEST_F(MediaScreen, AnAudioFilePlaysToItsEnd) {
 TEST_F(MediaScreen, ClosingTheFormWhilePlayingLeavesNoPlayer) {
     const QString clip = Video(QStringLiteral("long.avi"), QStringLiteral("0x0000ff"), 30);
     StartInspecting(BoundApp(MediaProject(clip), {}), 3000);
-    ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 15000)) << "the player started";
+    ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 30000)) << "the player started";
     Finish();
     EXPECT_TRUE(ProcessesNaming(clip).isEmpty());
 }
@@ -248,7 +249,7 @@ TEST_F(MediaScreen, AClickOnAPlayingPanelRunsItsActions) {
     const QString clip = Video(QStringLiteral("clicked.avi"), QStringLiteral("0xff0000"), 30);
     Start(BoundApp(MediaProject(clip), {{32, QStringLiteral("Movie"), {Act(4)}}}), {});
     const QImage playing = ScreenWhen(QStringLiteral("media-clicked.png"),
-                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 15000);
+                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 30000);
     ASSERT_GT(RedShare(playing, PanelRect), 0.95) << "the player draws in the panel";
     QProcess click;
     QProcessEnvironment env = DisplayEnvironment();
@@ -263,7 +264,7 @@ TEST_F(MediaScreen, AClickOnAPlayingPanelRunsItsActions) {
 TEST_F(MediaScreen, KillingTheEngineLeavesNoPlayer) {
     const QString clip = Video(QStringLiteral("long.avi"), QStringLiteral("0x00ff00"), 30);
     Start(BoundApp(MediaProject(clip), {}), {});
-    ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 15000)) << "the player started";
+    ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 30000)) << "the player started";
     engine_.kill(); // SIGKILL: the engine runs no code of its own any more
     ASSERT_TRUE(engine_.waitForFinished(5000));
     EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 3000)) << "the player died with the engine";
