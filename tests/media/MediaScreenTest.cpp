@@ -261,6 +261,37 @@ TEST_F(MediaScreen, AClickOnAPlayingPanelRunsItsActions) {
     EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 3000)) << "and stopped the player";
 }
 
+// Keys typed while the pointer rests on the playing panel are the form's: the player has no
+// key bindings of its own (its "q" would quit it, its "f" leave the panel for the screen).
+TEST_F(MediaScreen, KeysOverAPlayingPanelDoNotReachThePlayer) {
+    const QString clip = Video(QStringLiteral("keys.avi"), QStringLiteral("0xff0000"), 30);
+    // A text field that has the focus writes what it holds to a file at every change: the
+    // keys reach the form.
+    QJsonObject project = QJsonDocument::fromJson(MediaProject(clip)).object();
+    QJsonArray items = project.value(QStringLiteral("items")).toArray();
+    items.append(QJsonObject{{"ItemType", 10}, {"Name", "Typed"}, {"X", 300}, {"Y", 220}, {"Width", 50}, {"Height", 24}});
+    project.insert(QStringLiteral("items"), items);
+    TAction log = Act(18, {Files(QStringLiteral("typed.txt"))});
+    log.Text(0, 13) = QStringLiteral("typed");
+    Start(BoundApp(QJsonDocument(project).toJson(), {{25, QStringLiteral("Typed"), {log}}}), {});
+    const QImage playing = ScreenWhen(QStringLiteral("media-keys.png"),
+                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 30000);
+    ASSERT_GT(RedShare(playing, PanelRect), 0.95) << "the player draws in the panel";
+    QProcess keys;
+    keys.setProcessEnvironment(DisplayEnvironment());
+    keys.start(QStringLiteral("xdotool"), {"mousemove", "325", "232", "click", "1", "sleep", "0.5", "mousemove",
+                                           QString::number(PanelRect.center().x()),
+                                           QString::number(PanelRect.center().y()), "key", "f", "q", "Escape"});
+    ASSERT_TRUE(keys.waitForFinished(10000));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Files(QStringLiteral("typed.txt"))); }, 10000))
+        << "the keys reached the form's text field";
+    QThread::msleep(1000);
+    EXPECT_FALSE(ProcessesNaming(clip).isEmpty()) << "the player still plays";
+    const QImage after = Screen(QStringLiteral("media-keys-after.png"));
+    EXPECT_GT(RedShare(after, PanelRect), 0.95) << "in its panel";
+    EXPECT_LT(RedShare(after, QRect(400, 300, 200, 150)), 0.05) << "and nowhere else";
+}
+
 TEST_F(MediaScreen, KillingTheEngineLeavesNoPlayer) {
     const QString clip = Video(QStringLiteral("long.avi"), QStringLiteral("0x00ff00"), 30);
     Start(BoundApp(MediaProject(clip), {}), {});
