@@ -154,19 +154,26 @@ void BM_MediaPlayStopCycles(benchmark::State &state) {
     player.StopPlayer();
     RunUntil([&] { return !player.Playing(); }, 10000);
 
+    // Deleted objects of the warm-up cycle go now, not inside the measured span.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RunUntil([] { return false; }, 200);
+
     const int fdsBefore = CountEntries(QStringLiteral("/proc/self/fd"));
     const int threadsBefore = CountEntries(QStringLiteral("/proc/self/task"));
     const int childrenBefore = CountChildren();
     std::vector<double> firstFrame, cycle;
-    int failures = 0;
+    int silent = 0, ended = 0;
     for (auto _ : state) {
         for (int i = 0; i < Cycles; ++i) {
             QElapsedTimer clock;
             clock.start();
             startedMs = -1;
             player.PlayMediaItem(0);
-            if (!player.Playing() || !RunUntil([&] { return startedMs >= 0; }, 10000)) {
-                ++failures;
+            const bool said = player.Playing() && RunUntil([&] { return startedMs >= 0 || !player.Playing(); }, 10000) &&
+                              startedMs >= 0;
+            if (!said) {
+                // Either the player ended without ever playing, or it said nothing for 10 s.
+                ++(player.Playing() ? silent : ended);
             } else {
                 firstFrame.push_back(static_cast<double>(startedMs));
             }
@@ -175,10 +182,12 @@ void BM_MediaPlayStopCycles(benchmark::State &state) {
             cycle.push_back(static_cast<double>(clock.elapsed()));
         }
     }
-    // Give the threads the system has not reaped yet a moment.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     RunUntil([] { return false; }, 200);
     state.counters["cycles"] = static_cast<double>(cycle.size());
-    state.counters["failed_starts"] = failures;
+    state.counters["failed_starts"] = silent + ended;
+    state.counters["silent_10s"] = silent;
+    state.counters["ended_unplayed"] = ended;
     state.counters["first_frame_median_ms"] = Median(firstFrame);
     state.counters["first_frame_p90_ms"] = Percentile(firstFrame, 0.9);
     state.counters["cycle_median_ms"] = Median(cycle);
