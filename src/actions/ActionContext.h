@@ -54,5 +54,6 @@ struct ActionContext {
 bool FormAction(ActionContext &context, TAction &action);
 bool FileAction(ActionContext &context, TAction &action);
 bool ItemAction(ActionContext &context, TAction &action);
+bool MediaAction(ActionContext &context, TAction &action);
 
 } // namespace formrun

@@ -125,7 +125,7 @@ void TActionExecutor::ExecuteAction(TAction action) {
         if (!ConditionPasses(action) || DoesNothing(action.ActionID))
             return;
         ActionContext &c = *context_;
-        FormAction(c, action) || FileAction(c, action) || ItemAction(c, action);
+        FormAction(c, action) || FileAction(c, action) || ItemAction(c, action) || MediaAction(c, action);
     } catch (const ActionFailure &e) {
         Diagnose(QStringLiteral("action %1 ended: %2").arg(action.ActionID).arg(QString::fromLocal8Bit(e.what())));
     }

@@ -14,6 +14,7 @@ class QWidget;
 namespace formrun {
 
 class TTimer;
+class Core;
 
 class ActionHost {
 public:
@@ -34,6 +35,8 @@ public:
     virtual void ToggleKioskMode() = 0;
     // Dispatches SLOT by SENDER's name, as the control's own handler does.
     virtual void RaiseEvent(EventSlot slot, const QString &sender) = 0;
+    // The player module: the one external player of the program.
+    virtual Core &Player() = 0;
 };
 
 } // namespace formrun

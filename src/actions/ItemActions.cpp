@@ -340,7 +340,7 @@ bool ItemAction(ActionContext &c, TAction &action) {
         return true;
     }
     default:
-        return false; // 73 to 76 and 78 belong to the player and the flash control
+        return false; // 73 to 76 and 78 are the media actions
     }
 }
 

@@ -5,6 +5,7 @@
 #include "items/ControlKinds.h"
 #include "items/ItemFonts.h"
 #include "items/WebControls.h"
+#include "media/Core.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,6 +57,15 @@ QString ParentName(const TProgramForm &form, const QWidget *widget) {
             return p->objectName();
     }
     return QString();
+}
+
+// The player module: whether a playback runs and what was last asked to play.
+QJsonObject MediaState(const Core &player) {
+    return QJsonObject{{QStringLiteral("Playing"), player.Playing()},
+                       {QStringLiteral("ItemIndex"), player.MediaItemIndex()},
+                       {QStringLiteral("Volume"), player.MediaVolume()},
+                       {QStringLiteral("Source"), player.MediaSource()},
+                       {QStringLiteral("Window"), player.MediaWindow() != 0}};
 }
 
 QJsonArray Texts(const QStringList &list) { return QJsonArray::fromStringList(list); }
@@ -299,6 +309,7 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("components"), components},
         {QStringLiteral("windows"), WindowStates()},
         {QStringLiteral("platform"), QGuiApplication::platformName()},
+        {QStringLiteral("media"), MediaState(form.Player())},
     };
 }
 

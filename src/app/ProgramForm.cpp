@@ -5,6 +5,7 @@
 
 #include "actions/ActionExecutor.h"
 #include "items/ItemFactory.h"
+#include "media/Core.h"
 #include "platform/Diagnostics.h"
 #include "platform/TempFolder.h"
 #include "shell/Form2.h"
@@ -65,6 +66,7 @@ TProgramForm::TProgramForm(TForm2 *form2, Context context)
                   }),
       color_(*TextToColor(QStringLiteral("clBtnFace"))) {
     CreateDesignTimeContent();
+    player_ = std::make_unique<Core>(components_, project_.ItemTable);
     items_ = std::make_unique<TItemFactory>(*this);
     executor_ = std::make_unique<TActionExecutor>(*this);
     if (!context_.Executor)
@@ -239,8 +241,9 @@ void TProgramForm::FormCloseQuery() {
 
 void TProgramForm::FormClose() {
     RunGuarded("FormClose", [&] {
-        // The splash picture and the player's file go with the program. Item fonts are
-        // values here: nothing to free.
+        // The player stops before its file goes; the splash picture goes with the program.
+        // Item fonts are values here: nothing to free.
+        player_->StopPlayer();
         DeleteTempFile(splashPicturePath_);
         DeleteTempFile(playerPath_);
         if (kioskMode_)

@@ -20,6 +20,7 @@ class QSystemTrayIcon;
 namespace formrun {
 
 class TForm2;
+class Core;
 class TActionExecutor;
 class TItemFactory;
 class TTimer;
@@ -65,6 +66,8 @@ public:
     QSystemTrayIcon *TrayIcon1() const override { return trayIcon1_; }
     TTimer *Timer1() const override { return timer1_; }
     TForm2 *Form2() const { return form2_; }
+    Core &Player() override { return *player_; }
+    const Core &Player() const { return *player_; }
 
     // The handlers of the items' events: SLOT dispatched by the sender's name.
     void RaiseEvent(EventSlot slot, const QString &sender) override;
@@ -136,6 +139,7 @@ private:
     TProject project_;
     EventDispatcher dispatcher_;
     ComponentIndex components_;
+    std::unique_ptr<Core> player_;
     std::unique_ptr<TItemFactory> items_;
     std::unique_ptr<TActionExecutor> executor_;
     std::optional<LoadFailure> loadFailure_;

@@ -5,6 +5,7 @@
 #include "platform/Diagnostics.h"
 #include "project/FileSectionPlan.h"
 #include "project/PackageContainer.h"
+#include "media/Core.h"
 #include "shell/TTimer.h"
 #include "items/ItemFactory.h"
 #include "items/Pictures.h"
@@ -270,6 +271,13 @@ void TProgramForm::ProcessFileSection(const Package &package) {
         }
         case PlannedEntry::Player: // only for a project with a media item
             playerPath_ = extract(QStringLiteral("mplayer.exe"));
+            player_->SetPlayerPath(playerPath_);
+            // Every media item marked to play on its own starts now, in item order; the
+            // first one plays, the later ones are only recorded.
+            for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+                if (items[i].ItemType == ItemMediaPlayer && items[i].AutoPlay)
+                    player_->PlayMediaItem(i);
+            }
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/WebSandbox.h"
 #include "platform/WindowSystem.h"
+#include "project/FileSectionPlan.h"
 #include "project/PackageContainer.h"
 #include "project/ProjectText.h"
 #include "shell/Form2.h"
@@ -36,14 +37,7 @@ void PrintTo(FILE *stream, const QString &text) {
 // Whether the project in FILE has a media item: its player draws into a native X11 window.
 bool PlaysMedia(const QString &file) {
     const std::optional<Package> package = Package::Read(file);
-    if (!package)
-        return false;
-    const TProject project = ParseProjectText(package->ProjectText(), CodePage::Current());
-    for (const TItem &item : project.ItemTable) {
-        if (item.ItemType == ItemMediaPlayer)
-            return true;
-    }
-    return false;
+    return package && HasMediaItem(ParseProjectText(package->ProjectText(), CodePage::Current()));
 }
 
 int InstallOrUninstall(int argc, char *argv[], const EngineOptions &options) {

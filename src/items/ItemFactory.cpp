@@ -450,6 +450,10 @@ QWidget *TItemFactory::MakeMediaPlayer(Setup &s) {
     const TItem &item = s.Item;
     auto *panel = new QFrame(s.Parent);
     Name(s.Components(), panel, item.Name, "TPanel");
+    // The external player draws into the panel's own native window, found by its id; the
+    // form around it stays as it is.
+    panel->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    panel->setAttribute(Qt::WA_NativeWindow);
     ApplyHint(panel, item.Hint);
     panel->resize(item.Width, item.Height);
     panel->setFrameShape(QFrame::NoFrame);

@@ -1,0 +1,242 @@
+#include "media/Core.h"
+
+#include "media/PlayerCommandLine.h"
+#include "media/PlayerOutput.h"
+#include "media/URL.h"
+#include "platform/Diagnostics.h"
+#include "platform/NativeExecutable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <exception>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace formrun {
+
+namespace {
+
+// How long a stop waits for the player to quit before it is killed.
+constexpr int QuitWaitMs = 1000;
+
+// The player's end of a pipe goes to these descriptors of the child.
+struct ChildPipes {
+    int InputRead = -1;   // becomes the player's standard input
+    int OutputWrite = -1; // becomes its standard output and standard error
+};
+
+} // namespace
+
+Core::Core(ComponentIndex &components, std::vector<TItem> &items) : components_(components), items_(items) {}
+
+Core::~Core() {
+    // The form is going: whatever still runs dies with it, and its end is no longer shown.
+    if (playerProcess_) {
+        playerProcess_->disconnect(this);
+        playerProcess_->kill();
+        playerProcess_->waitForFinished(QuitWaitMs);
+        delete playerProcess_;
+        playerProcess_ = nullptr;
+    }
+    playerOutput_.reset();
+}
+
+qint64 Core::PlayerProcessId() const { return playerProcess_ ? playerProcess_->processId() : 0; }
+
+QString Core::PlayerProgram() const {
+    const QString own = qEnvironmentVariable("FORMRUN_PLAYER");
+    if (!own.isEmpty())
+        return own;
+    // A player carried in the package runs only when it is a program of this machine; the
+    // builder's Windows player never is.
+    if (!playerPath_.isEmpty() && IsNativeExecutable(playerPath_)) {
+        QFile::setPermissions(playerPath_, QFile::permissions(playerPath_) | QFileDevice::ExeOwner);
+        return playerPath_;
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("mplayer"));
+}
+
+void Core::PlayMediaItem(int index) {
+    try {
+        if (index < 0 || index >= static_cast<int>(items_.size()))
+            return;
+        const TItem &item = items_[index];
+        mediaItemIndex_ = index;
+        mediaVolume_ = item.Volume;
+        mediaSource_ = ResolveMediaSource(item.Location);
+        // The panel draws nothing itself while the player draws into its native window:
+        // only a control with a window of its own can take the player's picture.
+        auto *panel = qobject_cast<QWidget *>(components_.Find(item.Name));
+        if (!panel || !panel->testAttribute(Qt::WA_NativeWindow))
+            return;
+        mediaWindow_ = static_cast<unsigned long long>(panel->winId());
+        auto *placeholder = qobject_cast<QWidget *>(components_.Find(item.Name + u'_'));
+        if (!placeholder)
+            return;
+        placeholder->hide();
+        StartPlayer();
+    } catch (const std::exception &e) {
+        Diagnose(QStringLiteral("PlayMediaItem failed: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void Core::StartPlayer() {
+    if (playerProcess_ || mediaSource_.isEmpty())
+        return;
+    quitAllowed_ = true;
+    // A command written to a player that has just gone must fail as a write, not end the
+    // engine through the broken-pipe signal.
+    static const bool brokenPipeIgnored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    Q_UNUSED(brokenPipeIgnored);
+
+    const QString program = PlayerProgram();
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    if (program.isEmpty() || ::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+        for (int fd : {input[0], input[1]})
+            if (fd >= 0)
+                ::close(fd);
+        Diagnose(program.isEmpty() ? QStringLiteral("no player program: mplayer is not on PATH")
+                                   : QStringLiteral("the player's pipes could not be made"));
+        EndPlayback();
+        return;
+    }
+
+    auto *process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments(PlayerArguments(mediaWindow_, mediaSource_));
+    process->setWorkingDirectory(QFileInfo(program).absolutePath());
+    // The channels are the module's own pipes: the player's input is written in one
+    // synchronous write per command, its output read by a thread of its own.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const ChildPipes child{input[0], output[1]};
+    const pid_t engine = ::getpid();
+    // Runs in the child between fork and exec: only calls that are safe there. The player
+    // dies with the engine however the engine ends, even when it is killed.
+    process->setChildProcessModifier([child, engine] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != engine)
+            ::_exit(127);
+        ::dup2(child.InputRead, STDIN_FILENO);
+        ::dup2(child.OutputWrite, STDOUT_FILENO);
+        ::dup2(child.OutputWrite, STDERR_FILENO);
+    });
+    connect(process, &QProcess::finished, this, [this, process] { ProcessFinished(process); },
+            Qt::QueuedConnection);
+
+    startTime_.start();
+    process->start();
+    const bool started = process->waitForStarted(-1);
+    // The engine's copies of the player's ends are closed whether or not it started.
+    ::close(input[0]);
+    ::close(output[1]);
+    if (!started) {
+        Diagnose(QStringLiteral("the player \"%1\" could not be started: %2").arg(program, process->errorString()));
+        ::close(input[1]);
+        ::close(output[0]);
+        process->disconnect(this);
+        process->deleteLater();
+        EndPlayback();
+        return;
+    }
+    playerProcess_ = process;
+    playerInput_ = input[1];
+    QPointer<Core> self(this);
+    playerOutput_ = std::make_unique<PlayerOutputReader>(output[0], [self, process](const QByteArray &line) {
+        // The player announces its first frame; the main thread hears of it through its loop.
+        if (line.startsWith("Starting playback"))
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, process] {
+                    if (self && self->playerProcess_ == process)
+                        Q_EMIT self->PlaybackStarted(self->startTime_.elapsed());
+                },
+                Qt::QueuedConnection);
+    });
+    SetPlayerVolume(mediaVolume_);
+}
+
+void Core::SendPlayerCommand(const QString &command) {
+    if (!playerProcess_ || playerInput_ < 0)
+        return;
+    // One line of 8-bit characters, the low byte of each character.
+    QByteArray bytes;
+    bytes.reserve(command.size() + 1);
+    for (const QChar c : command)
+        bytes += static_cast<char>(c.unicode() & 0xff);
+    bytes += '\n';
+    // One synchronous write; a player that has just gone makes it fail, quietly.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(playerInput_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+void Core::SetPlayerVolume(int32_t volume) {
+    SendPlayerCommand(QStringLiteral("volume %1 1").arg(volume));
+}
+
+void Core::StopPlayer() {
+    if (quitAllowed_) {
+        SendPlayerCommand(QStringLiteral("quit"));
+        quitAllowed_ = false;
+        if (playerProcess_ && !playerProcess_->waitForFinished(QuitWaitMs))
+            KillPlayer();
+        return;
+    }
+    KillPlayer();
+}
+
+void Core::KillPlayer() {
+    if (playerProcess_)
+        playerProcess_->kill();
+}
+
+void Core::ProcessFinished(QProcess *process) {
+    // Only the end of the running playback ends it.
+    if (process == playerProcess_)
+        EndPlayback();
+}
+
+void Core::EndPlayback() {
+    if (playerProcess_) {
+        playerProcess_->disconnect(this);
+        playerProcess_->deleteLater();
+        playerProcess_ = nullptr;
+    }
+    playerOutput_.reset();
+    if (playerInput_ >= 0) {
+        ::close(playerInput_);
+        playerInput_ = -1;
+    }
+    ShowPlaceholder(true);
+    Q_EMIT PlaybackEnded();
+}
+
+void Core::ShowPlaceholder(bool visible) {
+    if (mediaItemIndex_ < 0 || mediaItemIndex_ >= static_cast<int>(items_.size()))
+        return;
+    auto *placeholder = qobject_cast<QWidget *>(components_.Find(items_[mediaItemIndex_].Name + u'_'));
+    if (!placeholder)
+        return;
+    placeholder->setVisible(visible);
+    // The player's last picture stays in the panel's window until the panel paints again.
+    if (visible && placeholder->parentWidget())
+        placeholder->parentWidget()->update();
+}
+
+} // namespace formrun
