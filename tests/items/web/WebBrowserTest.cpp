@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -256,14 +258,24 @@ TEST_F(WebBrowserTest, ADownloadAsksWhereToSaveAndTellsWhenDone) {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            answer.stop();
             suggested = dialog->selectedFiles().value(0);
-            if (save) {
-                dialog->selectFile(target);
-                static_cast<QDialog *>(dialog)->accept();
-            } else {
+            if (!save) {
+                answer.stop();
                 dialog->reject();
+                return;
             }
+            // The target is typed whole into the name field, as a user would: choosing
+            // it with selectFile changes the dialog's folder in a later turn of its loop.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "the save dialog has no name field";
+                answer.stop();
+                dialog->reject();
+                return;
+            }
+            name->setText(target);
+            answer.stop();
+            static_cast<QDialog *>(dialog)->accept();
         });
         answer.start(50);
         browser->Navigate(server.Url(QStringLiteral("/report.bin")));
