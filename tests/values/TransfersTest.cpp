@@ -317,10 +317,11 @@ TEST_F(HttpsDownload, OnlyATrustedCertificateForTheHostIsAccepted) {
             SetDiagnosticsEnabled(false);
         });
         EXPECT_EQ(ReadFile(Target()), c.page);
-        if (c.reason)
+        if (c.reason) {
             EXPECT_TRUE(said.contains(c.reason)) << said.constData();
-        else
+        } else {
             EXPECT_EQ(said, QByteArray());
+        }
     }
 }
 
