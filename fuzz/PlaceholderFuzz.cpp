@@ -9,6 +9,8 @@
 #include "project/Conversions.h"
 #include "values/Placeholders.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <string_view>
 

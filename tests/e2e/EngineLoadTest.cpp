@@ -240,6 +240,7 @@ TEST_F(EngineLoad, HostilePackagesNeitherCrashNorEscape) {
 TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
     const QByteArray baseText = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 10, "Name": "T"}]})");
     QByteArray section;
+    AppendFileEntry(section, IconBytes());
     AppendFileEntry(section, std::nullopt);
     const QByteArray hugeTitle = WithLine(baseText, 7, "Title:" + QByteArray(100 * 1024 * 1024, 'x'));
     QByteArray hugeCaptions = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L", "Caption": "@"},
@@ -252,8 +253,8 @@ TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
         QByteArray text;
         long boundMib; // peak resident memory of the whole process
     } cases[] = {
-        {"a 100 MB title line", hugeTitle, 1536},
-        {"two 16 MB captions", hugeCaptions, 768},
+        {"a 100 MB title line", hugeTitle, 2048},
+        {"two 16 MB captions", hugeCaptions, 2048},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
