@@ -167,7 +167,7 @@ TEST_F(SendMailAction, NothingIsSentWhenTheExchangeCannotBeTrusted) {
         {"a certificate nobody trusts", true, "IP:127.0.0.1", false, "mailer", "s3cret", "certificate problem"},
         {"a trusted certificate for another name", true, "DNS:other.example", true, "mailer", "s3cret",
          "subject name"},
-        {"a wrong password", true, "IP:127.0.0.1", true, "mailer", "wrong", "authentication failed"},
+        {"a wrong password", true, "IP:127.0.0.1", true, "mailer", "wrong", "login denied"},
         {"no user name for a server that wants a login", true, "IP:127.0.0.1", true, "", "", "530"},
     };
     for (const Case &c : cases) {
