@@ -186,7 +186,8 @@ TProject StartupProject() {
     project.HeaderLinesRead = HeaderLineCount;
     project.SlotSectionsRead = SlotCount;
     // An event table of the size an author's application of this many items carries:
-    // every item handles a click and a change, five actions each.
+    // every item handles a click and a change, five actions each, up to the builder's
+    // limit of entries per slot.
     const auto clickSlot = [](int32_t kind) {
         switch (kind) {
         case ItemImage: return EventSlot::ImageClick;
@@ -219,7 +220,9 @@ TProject StartupProject() {
             for (int a = 0; a < 5; ++a)
                 entry.Actions.push_back(SampleAction(++seed));
             entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
-            project.Events[slot].Components.push_back(std::move(entry));
+            // A slot holds at most MaxComponents entries, as the builder allows.
+            if (project.Events[slot].Components.size() < static_cast<size_t>(MaxComponents))
+                project.Events[slot].Components.push_back(std::move(entry));
         }
     }
     for (TApplicableComponents &slot : project.Events.Slots)
