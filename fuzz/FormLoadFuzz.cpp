@@ -1,8 +1,8 @@
 // The runtime form's load path on hostile packages, offscreen and without the network:
 // the input is the whole file the package is read from. The form must stop where the
 // container and the loader stop (no package: before any line; a project text that fails:
-// at that line; else nowhere), and every file it extracts must stay in the private
-// temporary folder. Projects with a browser or a flash item are passed over: those start
+// at that line; a whole text: nowhere, or before any line for a bad file section), and
+// every file it extracts must stay in the private temporary folder. Projects with a browser or a flash item are passed over: those start
 // the web engine, whose load is the browser tests' concern.
 
 #include "FuzzCheck.h"
@@ -105,9 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                              stopped ? qPrintable(QString::number(stopped->Line) + u' ' + stopped->Reason) : "whole");
                 FUZZ_CHECK(false, "the form stops where the loader stops");
             }
-        } else if (stopped) {
+        } else if (stopped && (stopped->Line != 0 || stopped->Reason.isEmpty())) {
+            // Past a whole text only the file section can stop the load, before any line.
             std::fprintf(stderr, "form stopped at line %d: %s\n", stopped->Line, qPrintable(stopped->Reason));
-            FUZZ_CHECK(false, "a project that loads whole loads whole into the form");
+            FUZZ_CHECK(false, "a whole project text stops the form only in its file section");
         }
         form.close();
     }
