@@ -3,15 +3,14 @@
 
 #include "LargeProject.h"
 
-#include "project/ProjectJson.h"
+#include "project/ProjectFields.h"
 #include "project/ProjectText.h"
 #include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QStringList>
 
 #include <cstring>
 #include <ctime>
@@ -26,37 +25,33 @@ const QByteArray &Text() {
 
 const CodePage &Page();
 
-// Every empty text of the JSON form filled (names, colours and the parent's name keep
-// their values, which must name something).
-QJsonValue Filled(const QJsonValue &value, const QString &key, int &counter) {
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            it.value() = Filled(it.value(), it.key(), counter);
-        return object;
-    }
-    if (value.isArray()) {
-        QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i)
-            array[i] = Filled(array[i], key, counter);
-        return array;
-    }
+// Every empty text field of RECORD filled (names, colours and the parent's name keep their
+// values, which must name something).
+template <typename Record, typename Fields>
+void FillTexts(Record &record, const Fields &fields, int &counter) {
     static const QStringList keep{QStringLiteral("Name"), QStringLiteral("ParentName"), QStringLiteral("FontColor"),
-                                  QStringLiteral("BGColor"), QStringLiteral("ComponentName"), QStringLiteral("FontName")};
-    if (value.isString() && value.toString().isEmpty() && !keep.contains(key))
-        return QStringLiteral("filled text %1 with some words in it").arg(++counter);
-    return value;
+                                  QStringLiteral("BGColor"), QStringLiteral("FontName")};
+    for (const RecordField<Record> &field : fields) {
+        if (field.Kind == FieldKind::Text && field.Text(record).isEmpty() && !keep.contains(QLatin1String(field.Key)))
+            field.Text(record) = QStringLiteral("filled text %1 with some words in it").arg(++counter);
+    }
 }
 
-// The large project with every field that can hold a text holding one: the loader's
-// slowest case per line, where every value is copied and decoded.
+// The large project with every item and action field that can hold a text holding one:
+// the loader's slowest case per line, where every value is copied and decoded.
 const QByteArray &AllFieldsText() {
     static const QByteArray text = [] {
         int counter = 0;
-        QString error;
-        const QJsonObject json = Filled(ProjectToJson(LargeProject()), QString(), counter).toObject();
-        const auto project = ProjectFromJson(json, &error);
-        return project ? WriteProjectText(*project, Page()) : QByteArray();
+        TProject project = LargeProject();
+        for (TItem &item : project.ItemTable)
+            FillTexts(item, ItemFields(), counter);
+        for (auto &slot : project.Events.Slots) {
+            for (auto &entry : slot.Components) {
+                for (TAction &action : entry.Actions)
+                    FillTexts(action, ActionFields(), counter);
+            }
+        }
+        return WriteProjectText(project, Page());
     }();
     return text;
 }
