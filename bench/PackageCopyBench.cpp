@@ -114,35 +114,40 @@ void BM_QFileCopy(benchmark::State &state) {
 }
 BENCHMARK(BM_QFileCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The package copy and the plain copies in turn in every iteration, timed by the wall
-// clock (this is I/O). ratio = package copy bytes/s / plain read+write bytes/s; the
-// package copy commits through a save file that syncs to disk, so ratio_synced compares it
-// with a plain copy that syncs too.
+// The package copy (read from the end of its file, written beside as "pmf.tavo" through a
+// temporary file and a rename, no sync) and a plain copy (the whole file read into memory
+// and written to a new file, no sync) in turn in every iteration, the order alternating so
+// that neither always reads what the other has just brought into the cache; timed by the
+// wall clock (this is I/O). ratio = package copy bytes/s / plain copy bytes/s.
 void BM_PackageCopyVsPlainCopy(benchmark::State &state) {
     using Clock = std::chrono::steady_clock;
     const PackageFile &f = File();
-    double package = 0, plain = 0, synced = 0;
+    double package = 0, plain = 0;
+    bool packageFirst = true;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const bool ok1 = PackageCopy(f);
-        const auto t1 = Clock::now();
-        const bool ok2 = PlainCopy(f, false);
-        const auto t2 = Clock::now();
-        const bool ok3 = PlainCopy(f, true);
-        const auto t3 = Clock::now();
-        if (!ok1 || !ok2 || !ok3)
+        const auto timed = [](auto copy, double &total) {
+            const auto start = Clock::now();
+            const bool ok = copy();
+            total += std::chrono::duration<double>(Clock::now() - start).count();
+            return ok;
+        };
+        const auto start = Clock::now();
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == packageFirst)
+                ok = timed([&] { return PackageCopy(f); }, package) && ok;
+            else
+                ok = timed([&] { return PlainCopy(f, false); }, plain) && ok;
+        }
+        packageFirst = !packageFirst;
+        if (!ok)
             state.SkipWithError("a copy failed");
-        package += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
-        synced += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["package_ms"] = package / n * 1e3;
     state.counters["plain_ms"] = plain / n * 1e3;
-    state.counters["plain_synced_ms"] = synced / n * 1e3;
     state.counters["ratio"] = plain / package;
-    state.counters["ratio_synced"] = synced / package;
 }
 BENCHMARK(BM_PackageCopyVsPlainCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 

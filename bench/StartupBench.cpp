@@ -6,6 +6,10 @@
 //   project to build the same window in code and do the same, and the bare window program.
 
 #include "Formpack.h"
+#include "LargeProject.h"
+#include "project/FileSectionPlan.h"
+#include "project/PackageContainer.h"
+#include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
@@ -280,6 +284,7 @@ void BM_Startup200ItemsVsGeneratedAndBare(benchmark::State &state) {
     state.counters["generated_ms"] = g * 1e3;
     state.counters["bare_ms"] = b * 1e3;
     state.counters["ratio_generated"] = f / g;
+    state.counters["gap_generated_ms"] = (f - g) * 1e3;
     state.counters["ratio_bare"] = f / b;
     state.counters["formrun_rss_MB"] = formrunPeak;
     state.counters["generated_rss_MB"] = generatedPeak;
@@ -289,6 +294,74 @@ void BM_Startup200ItemsVsGeneratedAndBare(benchmark::State &state) {
 }
 // Times are medians over the runs of each program, six seconds of runs in all.
 BENCHMARK(BM_Startup200ItemsVsGeneratedAndBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(6.0);
+
+// Peak memory of the largest project the builder allows (1001 items, 16 800 actions, every
+// file entry absent) brought up by formrun until its inspection is written, against the
+// bare window program; both are whole processes measured by the same child_peak report,
+// the two alternating. The figure is the difference of the largest peaks, in MB.
+struct LargeSetup {
+    QTemporaryDir dir;
+    std::vector<std::string> env;
+    std::string app, inspect, report;
+    QString error;
+
+    LargeSetup() {
+        env = ChildEnvironment(dir.filePath(QStringLiteral("runtime")));
+        const TProject project = LargeProject();
+        QByteArray section;
+        for (size_t i = 0; i < PlanFileSection(project).size(); ++i)
+            AppendFileEntry(section, std::nullopt);
+        const auto page = CodePage::Open(QString::fromLatin1(CodePage::DefaultName));
+        QFile engine(QStringLiteral(FORMRUN_BINARY));
+        QFile out(dir.filePath(QStringLiteral("large")));
+        if (!engine.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(engine.readAll() + ComposePackage(WriteProjectText(project, *page), section)) <= 0) {
+            error = QStringLiteral("cannot write the large application");
+            return;
+        }
+        out.close();
+        out.setPermissions(out.permissions() | QFileDevice::ExeOwner);
+        app = out.fileName().toStdString();
+        inspect = dir.filePath(QStringLiteral("inspect.json")).toStdString();
+        report = dir.filePath(QStringLiteral("report")).toStdString();
+        const Run first = Spawn({app, "--inspect", inspect}, env, report);
+        if (!first.ok)
+            error = QStringLiteral("the large application did not come up (%1)").arg(Failure(first));
+    }
+};
+
+void BM_PeakMemoryLargeProjectVsBareWindow(benchmark::State &state) {
+    static LargeSetup setup;
+    if (!setup.error.isEmpty()) {
+        state.SkipWithError(setup.error.toStdString().c_str());
+        return;
+    }
+    double largePeak = 0, barePeak = 0, largeSeconds = 0;
+    bool largeFirst = true;
+    for (auto _ : state) {
+        Run large, bare;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == largeFirst)
+                large = Spawn({setup.app, "--inspect", setup.inspect}, setup.env, setup.report);
+            else
+                bare = Spawn({BARE_WINDOW_BINARY}, setup.env, setup.report);
+        }
+        largeFirst = !largeFirst;
+        if (!large.ok || !bare.ok) {
+            state.SkipWithError(!large.ok ? "formrun failed" : "the bare window program failed");
+            return;
+        }
+        largePeak = std::max(largePeak, large.peakMB);
+        barePeak = std::max(barePeak, bare.peakMB);
+        largeSeconds += large.seconds;
+        state.SetIterationTime(large.seconds + bare.seconds);
+    }
+    state.counters["large_rss_MB"] = largePeak;
+    state.counters["bare_rss_MB"] = barePeak;
+    state.counters["extra_MB"] = largePeak - barePeak;
+    state.counters["large_ms"] = largeSeconds / static_cast<double>(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_PeakMemoryLargeProjectVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace formrun::bench

@@ -1,5 +1,6 @@
 #include "StartupProject.h"
 
+#include "LargeProject.h"
 #include "project/ProjectJson.h"
 
 #include <QDir>
@@ -184,8 +185,48 @@ TProject StartupProject() {
     h.Items = static_cast<int32_t>(items.size()) - 1;
     project.HeaderLinesRead = HeaderLineCount;
     project.SlotSectionsRead = SlotCount;
+    // An event table of the size an author's application of this many items carries:
+    // every item handles a click and a change, five actions each, up to the builder's
+    // limit of entries per slot.
+    const auto clickSlot = [](int32_t kind) {
+        switch (kind) {
+        case ItemImage: return EventSlot::ImageClick;
+        case ItemLabel: return EventSlot::LabelClick;
+        case ItemTextBox: return EventSlot::TextBoxClick;
+        case ItemTextField: return EventSlot::TextFieldClick;
+        case ItemNumberField: return EventSlot::NumberFieldClick;
+        case ItemTextList: return EventSlot::ListBoxClick;
+        case ItemDateSelector: return EventSlot::MonthCalendarClick;
+        case ItemTrayButton: return EventSlot::SystemTrayButtonClick;
+        default: return EventSlot::ButtonClick;
+        }
+    };
+    const auto changeSlot = [](int32_t kind) {
+        switch (kind) {
+        case ItemCheckBox: return EventSlot::CheckBoxChecked;
+        case ItemTextBox: return EventSlot::TextBoxChange;
+        case ItemDropDown: return EventSlot::DropDownMenuChange;
+        case ItemTabMenu: return EventSlot::TabMenuChange;
+        case ItemCheckListBox: return EventSlot::CheckListBoxChecked;
+        case ItemNumberField: return EventSlot::NumberFieldChange;
+        default: return EventSlot::TextFieldChange;
+        }
+    };
+    int seed = 0;
+    for (const TItem &item : items) {
+        for (const EventSlot slot : {clickSlot(item.ItemType), changeSlot(item.ItemType)}) {
+            TComponentAndAction entry;
+            entry.ComponentName = item.Name;
+            for (int a = 0; a < 5; ++a)
+                entry.Actions.push_back(SampleAction(++seed));
+            entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
+            // A slot holds at most MaxComponents entries, as the builder allows.
+            if (project.Events[slot].Components.size() < static_cast<size_t>(MaxComponents))
+                project.Events[slot].Components.push_back(std::move(entry));
+        }
+    }
     for (TApplicableComponents &slot : project.Events.Slots)
-        slot.ComponentCount = -1;
+        slot.ComponentCount = static_cast<int32_t>(slot.Components.size()) - 1;
     return project;
 }
 

@@ -95,8 +95,18 @@ struct ChildRun {
 };
 
 // Runs PROGRAM with ARGUMENTS through child_peak and reads its report.
+// A private folder for the bodies and reports of this run, not the working folder.
+const std::string &WorkFolder() {
+    static const std::string folder = [] {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/formrun-bench-XXXXXX";
+        return std::string(mkdtemp(pattern.data()) ? pattern : std::string("."));
+    }();
+    return folder;
+}
+
 ChildRun RunChild(const std::vector<std::string> &command) {
-    const std::string report = "values_download_report.txt";
+    const std::string report = WorkFolder() + "/report.txt";
     std::string line = std::string(CHILD_PEAK_BINARY) + " " + report;
     for (const std::string &part : command)
         line += " '" + part + "'";
@@ -118,7 +128,8 @@ long FileSize(const char *path) {
 
 void Download(benchmark::State &state, const std::vector<std::string> &program) {
     const long bytes = state.range(0) * 1024 * 1024;
-    const char *target = "values_download_body.bin";
+    const std::string targetPath = WorkFolder() + "/body.bin";
+    const char *target = targetPath.c_str();
     long peak = 0;
     for (auto _ : state) {
         std::vector<std::string> command = program;
@@ -146,5 +157,41 @@ void BM_CurlOutput(benchmark::State &state) { Download(state, {"/usr/bin/curl", 
 
 BENCHMARK(BM_DownloadUrlToFile)->Arg(16)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlOutput)->Arg(16)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same body fetched by DownloadUrlToFile (a small program around it) and by "curl -s
+// -o", each a process of its own from the same local server, the two alternating run by
+// run and which one goes first alternating too, so that neither meets a cache or a server
+// the other has warmed. ratio = formrun's bytes/s / curl's bytes/s.
+void BM_DownloadVsCurl(benchmark::State &state) {
+    const long bytes = state.range(0) * 1024 * 1024;
+    const std::string target = WorkFolder() + "/body.bin";
+    const std::vector<std::string> programs[2] = {{VALUES_DOWNLOAD_FETCH_BINARY, Server().Url(bytes), target},
+                                                  {"/usr/bin/curl", "-s", "-o", target, Server().Url(bytes)}};
+    double seconds[2] = {0, 0};
+    int first = 0;
+    for (auto _ : state) {
+        double iteration = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (first + turn) % 2;
+            std::remove(target.c_str());
+            const ChildRun run = RunChild(programs[which]);
+            if (!run.ok || FileSize(target.c_str()) != bytes) {
+                state.SkipWithError(which == 0 ? "formrun's download failed" : "curl's download failed");
+                return;
+            }
+            seconds[which] += run.seconds;
+            iteration += run.seconds;
+        }
+        first = 1 - first;
+        state.SetIterationTime(iteration);
+    }
+    std::remove(target.c_str());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["formrun_ms"] = seconds[0] / n * 1e3;
+    state.counters["curl_ms"] = seconds[1] / n * 1e3;
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["ratio"] = seconds[1] / seconds[0];
+}
+BENCHMARK(BM_DownloadVsCurl)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

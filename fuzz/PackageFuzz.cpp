@@ -1,18 +1,21 @@
 // The package container on hostile bytes: the trailer is located, the file section walked
-// to its end, and every present entry extracted into a private folder under a suffix taken
-// from the input (the project text's lines, read as the builder's paths are). Whatever the
-// suffix, each file must land inside that folder, hold exactly the entry's bytes, and
-// nothing may appear beside the folder.
+// to its end, and every present entry extracted under a suffix taken from the input (the
+// project text's lines, read as the builder's paths are). Extraction goes to a sink in
+// memory that refuses what the file system would refuse (a taken name, a name longer than
+// the file system allows): the disk itself is the private-file tests' concern, and writing
+// every entry would hold the target far below the speed fuzzing to depth needs. Whatever
+// the suffix, each file must be named directly inside the folder and hold exactly the
+// entry's bytes.
 
 #include "FuzzCheck.h"
 
 #include "project/PackageContainer.h"
 #include "platform/CodePage.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QMap>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <string_view>
@@ -22,24 +25,22 @@ namespace {
 
 using namespace formrun;
 
-// ROOT holds one folder, "extract/", which is where every file must go.
-struct Sandbox {
-    QTemporaryDir root;
-    QString folder;
+// Files "created" by extraction, by path.
+class MemorySink {
+public:
+    int Create(const QString &path, std::string_view data) {
+        if (QFile::encodeName(path.mid(path.lastIndexOf(u'/') + 1)).size() > 255)
+            return ENAMETOOLONG;
+        if (files_.contains(path))
+            return EEXIST;
+        files_.insert(path, QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+        return 0;
+    }
+    const QMap<QString, QByteArray> &Files() const { return files_; }
+    void Clear() { files_.clear(); }
 
-    Sandbox() {
-        FUZZ_CHECK(root.isValid(), "a temporary folder");
-        QDir(root.path()).mkdir(QStringLiteral("extract"));
-        folder = QDir(root.path()).canonicalPath() + QStringLiteral("/extract/");
-    }
-
-    bool OnlyTheFolder() const {
-        const QStringList names = QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        return names == QStringList{QStringLiteral("extract")};
-    }
-    bool FolderEmpty() const {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
-    }
+private:
+    QMap<QString, QByteArray> files_;
 };
 
 // Suffixes from the input: each line of the project text, decoded as the engine decodes
@@ -60,18 +61,13 @@ std::vector<QString> Suffixes(std::string_view text) {
     return suffixes;
 }
 
-QByteArray ReadBack(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static Sandbox sandbox;
-    // Extraction touches the file system: a few entries per input is enough to try the
-    // suffixes, while the walk itself goes through the whole section.
-    constexpr int MaxExtracted = 16;
+    static const QString folder = QStringLiteral("/formrun-fuzz/extract/");
+    static MemorySink sink;
+    sink.Clear();
+    const auto create = [](const QString &path, std::string_view bytes) { return sink.Create(path, bytes); };
 
     QString error;
     const auto package = Package::FromBytes(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)), &error);
@@ -96,24 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FUZZ_CHECK(entry.Data.empty() || (entry.Data.data() >= section.data() &&
                                               entry.Data.data() + entry.Data.size() <= section.data() + section.size()),
                        "an entry lies within the section");
-        }
-        if (entry.Present && extracted < MaxExtracted) {
-            ++extracted;
             const QString suffix = suffixes[index % suffixes.size()];
-            const QString path = ExtractEmbeddedFile(sandbox.folder, suffix, entry.Data);
+            const QString path = ExtractEmbeddedFile(folder, suffix, entry.Data, create);
             // A suffix the file system refuses (too long, say) leaves no file: allowed.
             if (!path.isEmpty()) {
-                const QFileInfo info(path);
-                FUZZ_CHECK(path.startsWith(sandbox.folder) && !path.mid(sandbox.folder.size()).contains(u'/'),
+                const QString name = path.mid(folder.size());
+                FUZZ_CHECK(path.startsWith(folder) && !name.contains(u'/') && !name.contains(QChar(0)),
                            "the file is named directly inside the folder");
-                FUZZ_CHECK(info.exists() && !info.isSymLink() && info.canonicalPath() + u'/' == sandbox.folder,
-                           "the file lies inside the folder");
-                FUZZ_CHECK(ReadBack(path) == QByteArray(entry.Data.data(), static_cast<qsizetype>(entry.Data.size())),
+                FUZZ_CHECK(name.endsWith(SafeFileNamePart(suffix)), "the name ends with the suffix made safe");
+                FUZZ_CHECK(sink.Files().value(path) == QByteArray(entry.Data.data(), static_cast<qsizetype>(entry.Data.size())),
                            "the file holds the entry's bytes");
-                FUZZ_CHECK(QFile::remove(path), "the file can be removed again");
+                ++extracted;
             }
-            FUZZ_CHECK(sandbox.OnlyTheFolder(), "nothing is written beside the folder");
-            FUZZ_CHECK(sandbox.FolderEmpty(), "no file is written under another name");
+            FUZZ_CHECK(sink.Files().size() == extracted, "no file is written under another name");
         }
         // Past the end every entry is absent and the position stays put.
         if (reader.Position() == section.size() || reader.Truncated()) {

@@ -9,6 +9,7 @@
 #include "platform/Diagnostics.h"
 #include "project/Conversions.h"
 #include "platform/CurlLibrary.h"
+#include "platform/TrustedRoots.h"
 #include "platform/WindowsPath.h"
 #include "values/Placeholders.h"
 #include "values/Transfers.h"
@@ -29,9 +30,6 @@ namespace {
 // which with "=?UTF-8?B?" and "?=" stay within the 75 an encoded-word may have.
 constexpr qsizetype EncodedWordBytes = 45;
 constexpr long ResponseSeconds = 60;
-
-// Where the system keeps its trusted roots when libcurl names no bundle of its own.
-constexpr const char *SystemRootsFile = "/etc/ssl/certs/ca-certificates.crt";
 
 void Append(CurlSlist &list, const QByteArray &line) {
     curl_slist *grown = Curl()->SlistAppend(list.get(), line.constData());
@@ -168,28 +166,6 @@ QByteArray ClientName() {
     return *host;
 }
 
-bool HoldsPemCertificate(const QByteArray &text) { return text.contains("-----BEGIN CERTIFICATE-----"); }
-
-// The roots the system trusts followed by those of EXTRAFILE, as one PEM bundle: given to
-// curl as a blob, it replaces the bundle curl would read, so the system's roots go in too.
-// None when EXTRAFILE cannot be read or holds no certificate.
-std::optional<QByteArray> TrustedRoots(CURL *curl, const QString &extraFile) {
-    QFile extra(extraFile);
-    if (!extra.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray extraRoots = extra.readAll();
-    if (!HoldsPemCertificate(extraRoots))
-        return std::nullopt;
-    const char *defaultBundle = nullptr;
-    if (Curl()->EasyGetinfo(curl, CURLINFO_CAINFO, &defaultBundle) != CURLE_OK || !defaultBundle || !*defaultBundle)
-        defaultBundle = SystemRootsFile;
-    QFile system(QFile::decodeName(defaultBundle));
-    QByteArray bundle = system.open(QIODevice::ReadOnly) ? system.readAll() : QByteArray();
-    if (!bundle.isEmpty() && !bundle.endsWith('\n'))
-        bundle += '\n';
-    return bundle + extraRoots;
-}
-
 // The list entries of Param15b, each one value source parsed into group a and resolved,
 // in order, all of them.
 QStringList AttachmentPaths(ActionContext &context, TAction &action) {
@@ -248,24 +224,15 @@ void SendMail(ActionContext &context, TAction &action) {
     // "0" asks for STARTTLS before the login, and a server that cannot do it gets nothing;
     // any other switch keeps the whole exchange plain.
     SetCurlOption(c, CURLOPT_USE_SSL, static_cast<long>(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    SetCurlOption(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    SetCurlOption(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    // FORMRUN_CA_FILE adds roots to those the system trusts.
-    const QString extraRootsFile = qEnvironmentVariable("FORMRUN_CA_FILE");
-    std::optional<QByteArray> roots;
-    curl_blob rootsBlob{};
-    if (startTls && !extraRootsFile.isEmpty()) {
-        roots = TrustedRoots(c, extraRootsFile);
-        if (!roots)
-            throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: no certificate can be read from FORMRUN_CA_FILE")
-                                    .arg(QString::fromUtf8(*urlHost))
-                                    .arg(*port)
-                                    .toStdString());
-        rootsBlob.data = roots->data();
-        rootsBlob.len = static_cast<size_t>(roots->size());
-        rootsBlob.flags = CURL_BLOB_NOCOPY; // ROOTS outlives the transfer
-        SetCurlOption(c, CURLOPT_CAINFO_BLOB, &rootsBlob);
-    }
+    // FORMRUN_CA_FILE adds roots to those the system trusts, as for every TLS connection.
+    TrustedRoots roots;
+    QString rootsProblem;
+    if (startTls && !roots.ApplyTo(c, &rootsProblem))
+        throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: %3")
+                                .arg(QString::fromUtf8(*urlHost))
+                                .arg(*port)
+                                .arg(rootsProblem)
+                                .toStdString());
 
     const QByteArray userBytes = user.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();

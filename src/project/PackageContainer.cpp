@@ -132,22 +132,29 @@ QString SafeFileNamePart(const QString &builderPath) {
     return name;
 }
 
-QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data) {
+QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data,
+                            const ExtractionSink &create) {
     if (folder.isEmpty())
         return QString();
     const QString safeSuffix = SafeFileNamePart(suffix);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = folder + QString::number(QRandomGenerator::global()->bounded(100000000)) + safeSuffix;
-        const FileDescriptor file = CreatePrivateFile(path);
-        if (!file.IsOpen()) {
-            if (errno == EEXIST)
-                continue;
-            return QString();
-        }
-        WriteWhole(file.Get(), data); // a failed write leaves the file as far as it got
-        return path;
+        const int error = create(path, data);
+        if (error == EEXIST)
+            continue;
+        return error == 0 ? path : QString();
     }
     return QString();
+}
+
+QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data) {
+    return ExtractEmbeddedFile(folder, suffix, data, [](const QString &path, std::string_view bytes) {
+        const FileDescriptor file = CreatePrivateFile(path);
+        if (!file.IsOpen())
+            return errno != 0 ? errno : EIO;
+        WriteWhole(file.Get(), bytes); // a failed write leaves the file as far as it got
+        return 0;
+    });
 }
 
 QByteArray ComposePackage(const QByteArray &projectText, const QByteArray &fileSection) {

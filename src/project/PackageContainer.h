@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -81,6 +82,13 @@ QString SafeFileNamePart(const QString &builderPath);
 // file is never overwritten: a clash draws a new number. Returns the path, empty when the
 // file could not be created; a failed write leaves the file as far as it got.
 QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data);
+
+// Where extraction puts a file: CREATE makes PATH exclusively with DATA and returns 0, or
+// the errno of its failure (EEXIST draws a new number). The engine's sink is the disk;
+// checks of the names alone use one in memory.
+using ExtractionSink = std::function<int(const QString &path, std::string_view data)>;
+QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data,
+                            const ExtractionSink &create);
 
 // Appends the package trailer to PROJECT TEXT + FILE SECTION.
 QByteArray ComposePackage(const QByteArray &projectText, const QByteArray &fileSection);

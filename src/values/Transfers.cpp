@@ -2,6 +2,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/CurlLibrary.h"
+#include "platform/TrustedRoots.h"
 #include "platform/WindowsPath.h"
 
 #include <QFile>
@@ -110,6 +111,15 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
     const CurlEasy curl = NewCurlEasy();
     if (!curl) {
         Diagnose(QStringLiteral("download of %1 failed: no transfer client").arg(Shown(address)));
+        return;
+    }
+
+    // An https address, or a redirect to one, is verified against the roots every TLS
+    // connection trusts.
+    TrustedRoots roots;
+    QString rootsProblem;
+    if (!roots.ApplyTo(curl.get(), &rootsProblem)) {
+        Diagnose(QStringLiteral("download of %1 refused: %2").arg(Shown(address), rootsProblem));
         return;
     }
 

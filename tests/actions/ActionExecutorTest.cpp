@@ -337,14 +337,22 @@ TEST_F(ActionExecutorTest, TheMessageBoxCarriesTheFormsCurrentCaption) {
     Load(Project());
     form->setWindowTitle(QStringLiteral("Changed caption"));
     QString seenTitle, seenText;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        seenTitle = box->windowTitle();
-        seenText = box->text();
-        box->accept();
+    // Whatever modal window opens is read and closed as soon as it is there, so that neither
+    // a box that comes late nor one of another kind is left waiting for a click.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            box->accept();
+        } else if (modal) {
+            modal->close();
+        }
     });
+    closer.start(5);
     Run(Action(0, {{"Param1", "Hello there"}}));
+    closer.stop();
     EXPECT_EQ(seenTitle, QStringLiteral("Changed caption"));
     EXPECT_EQ(seenText, QStringLiteral("Hello there"));
 }

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QThread>
 
+#include <sys/resource.h>
+
 namespace formrun::test {
 namespace {
 
@@ -230,6 +232,26 @@ TEST_F(EngineLoad, HostilePackagesNeitherCrashNorEscape) {
         EXPECT_TRUE(left.isEmpty() || left == QStringList{QStringLiteral("pmf.tavo")}) << left.join(u' ').toStdString();
         QDir(TempFolder()).removeRecursively();
     }
+}
+
+// A package far larger than any the builder makes: a 100 MB project text (its title line).
+// The engine loads it, ends, writes nothing outside its temp folder, and its peak memory
+// stays within a small multiple of the text.
+TEST_F(EngineLoad, AHundredMegabyteTextLoadsWithinBoundedMemory) {
+    const QByteArray baseText = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 10, "Name": "T"}]})");
+    QByteArray section;
+    AppendFileEntry(section, IconBytes());
+    AppendFileEntry(section, std::nullopt);
+    const QByteArray hugeTitle = WithLine(baseText, 7, "Title:" + QByteArray(100 * 1024 * 1024, 'x'));
+
+    const EngineRun run = Run(PackedApp(ComposePackage(hugeTitle, section)), {QStringLiteral("--diagnose")});
+    EXPECT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.left(2000).constData();
+    EXPECT_FALSE(run.Form().isEmpty()) << "no inspection written";
+    EXPECT_EQ(MadeOutsideTheTempFolder(), QStringList());
+    // The engine is the only child reaped so far: the largest peak is its own.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LE(children.ru_maxrss / 1024, 2048) << "peak MiB";
 }
 
 } // namespace

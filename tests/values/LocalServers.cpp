@@ -148,10 +148,10 @@ LocalFtpServer::LocalFtpServer(const QString &root, const QString &user, const Q
     : server_({QStringLiteral("-c"), QString::fromLatin1(FtpServerScript), root, user, password}) {}
 
 int ClosedPort() {
+    // Bound and never listened on, the port refuses connections; held until the process
+    // ends, it cannot be taken by another program (a freed port can, at any moment).
     int port = 0;
-    const int fd = BoundLoopbackSocket(&port);
-    if (fd >= 0)
-        close(fd);
+    BoundLoopbackSocket(&port);
     return port;
 }
 

@@ -62,7 +62,8 @@ private:
     PythonServer server_;
 };
 
-// A loopback port that nothing listens on (bound, then released).
+// A loopback port that refuses connections: bound for the rest of the process, never
+// listened on.
 int ClosedPort();
 
 } // namespace formrun::test

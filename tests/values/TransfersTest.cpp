@@ -2,6 +2,9 @@
 #include "ValuesTestSupport.h"
 
 #include "platform/Diagnostics.h"
+#include "LocalSmtpServer.h"
+#include "support/PythonServer.h"
+#include "support/StderrCapture.h"
 #include "support/TestSupport.h"
 #include "values/Transfers.h"
 #include "values/ValueSources.h"
@@ -258,6 +261,85 @@ TEST(TransferDiagnostics, NeverShowAPassword) {
     });
     EXPECT_EQ(said.count("formrun: "), 4) << said.constData();
     EXPECT_FALSE(said.contains("s3cret")) << said.constData();
+}
+
+// An HTTPS server on 127.0.0.1 with a certificate made for this run, serving one page.
+class HttpsServer {
+public:
+    explicit HttpsServer(const TestCertificate &certificate)
+        : server_({QStringLiteral(FORMRUN_SOURCE_DIR "/tests/values/https_server.py"), certificate.CertFile,
+                   certificate.KeyFile, QStringLiteral("secret page")}) {}
+    bool Running() const { return server_.Port() > 0; }
+    QString Url() const { return QStringLiteral("https://127.0.0.1:%1/page").arg(server_.Port()); }
+
+private:
+    PythonServer server_;
+};
+
+// Downloads and web values over HTTPS trust the roots of FORMRUN_CA_FILE besides the
+// system's, and nothing else: each refusal fetches nothing and --diagnose says why.
+class HttpsDownload : public testing::Test, protected NoProxy {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(keys_.isValid());
+        local_ = MakeCertificate(keys_.path(), QStringLiteral("local"), QStringLiteral("IP:127.0.0.1"));
+        misnamed_ = MakeCertificate(keys_.path(), QStringLiteral("other"), QStringLiteral("DNS:other.example"));
+        ASSERT_TRUE(local_ && misnamed_) << "openssl could not make a certificate";
+    }
+    QString Target() const { return keys_.filePath(QStringLiteral("out.html")); }
+
+    QTemporaryDir keys_;
+    std::optional<TestCertificate> local_, misnamed_;
+};
+
+TEST_F(HttpsDownload, OnlyATrustedCertificateForTheHostIsAccepted) {
+    const QString noCertificate = WriteFile(keys_.filePath(QStringLiteral("empty.pem")), "no certificate here\n");
+    struct Case {
+        const char *what;
+        const TestCertificate &served;
+        QString roots;      // FORMRUN_CA_FILE; empty: unset
+        QByteArray page;    // what arrives
+        const char *reason; // in what --diagnose says; null: nothing is said
+    } cases[] = {
+        {"a certificate trusted through FORMRUN_CA_FILE", *local_, local_->CertFile, "secret page", nullptr},
+        {"a certificate nobody trusts", *local_, QString(), "", "certificate problem"},
+        {"a trusted certificate for another name", *misnamed_, misnamed_->CertFile, "", "subject name"},
+        {"FORMRUN_CA_FILE naming no certificate", *local_, noCertificate, "", "no certificate can be read from FORMRUN_CA_FILE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpsServer server(c.served);
+        ASSERT_TRUE(server.Running());
+        ScopedEnv roots("FORMRUN_CA_FILE", QFile::encodeName(c.roots), c.roots.isEmpty());
+        const QByteArray said = StderrOf([&] {
+            SetDiagnosticsEnabled(true);
+            DownloadUrlToFile(server.Url(), Target(), QStringLiteral("app"), Short);
+            SetDiagnosticsEnabled(false);
+        });
+        EXPECT_EQ(ReadFile(Target()), c.page);
+        if (c.reason) {
+            EXPECT_TRUE(said.contains(c.reason)) << said.constData();
+        } else {
+            EXPECT_EQ(said, QByteArray());
+        }
+    }
+}
+
+// A web value source fetches through the same client and the same roots.
+TEST_F(HttpsDownload, AWebValueReadsATrustedPage) {
+    ScopedRuntimeDir runtime;
+    HttpsServer server(*local_);
+    ASSERT_TRUE(server.Running());
+    TAction action;
+    action.Number(GroupB, 2) = SourceWebAddress;
+    action.Text(GroupB, 3) = server.Url();
+    ValueEnvironment env;
+    {
+        ScopedEnv roots("FORMRUN_CA_FILE", QFile::encodeName(local_->CertFile));
+        EXPECT_EQ(ResolveText(action, GroupB, env), u"secret page");
+    }
+    ScopedEnv noRoots("FORMRUN_CA_FILE", {}, true);
+    EXPECT_EQ(ResolveText(action, GroupB, env), QString());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/Diagnostics.h"
 #include "app/ProgramForm.h"
 #include "shell/Form2.h"
+#include "support/StderrCapture.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -150,7 +151,8 @@ TEST_F(SendMailAction, LogsInWithoutTlsWhenAskedTo) {
     EXPECT_FALSE(messages[0].Tls);
 }
 
-// What must end the action before a message is handed over.
+// What must end the action before a message is handed over, and the reason --diagnose
+// gives for it.
 TEST_F(SendMailAction, NothingIsSentWhenTheExchangeCannotBeTrusted) {
     struct Case {
         const char *what;
@@ -159,12 +161,14 @@ TEST_F(SendMailAction, NothingIsSentWhenTheExchangeCannotBeTrusted) {
         bool trusted;     // the certificate named in FORMRUN_CA_FILE
         QString user;
         QString password;
+        const char *reason; // in what --diagnose says, letter case ignored
     } cases[] = {
-        {"STARTTLS asked of a server without it", false, "IP:127.0.0.1", true, "mailer", "s3cret"},
-        {"a certificate nobody trusts", true, "IP:127.0.0.1", false, "mailer", "s3cret"},
-        {"a trusted certificate for another name", true, "DNS:other.example", true, "mailer", "s3cret"},
-        {"a wrong password", true, "IP:127.0.0.1", true, "mailer", "wrong"},
-        {"no user name for a server that wants a login", true, "IP:127.0.0.1", true, "", ""},
+        {"STARTTLS asked of a server without it", false, "IP:127.0.0.1", true, "mailer", "s3cret", "STARTTLS"},
+        {"a certificate nobody trusts", true, "IP:127.0.0.1", false, "mailer", "s3cret", "certificate problem"},
+        {"a trusted certificate for another name", true, "DNS:other.example", true, "mailer", "s3cret",
+         "subject name"},
+        {"a wrong password", true, "IP:127.0.0.1", true, "mailer", "wrong", "login denied"},
+        {"no user name for a server that wants a login", true, "IP:127.0.0.1", true, "", "", "530"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,9 +182,26 @@ TEST_F(SendMailAction, NothingIsSentWhenTheExchangeCannotBeTrusted) {
         m.Tls = QStringLiteral("0");
         m.User = c.user;
         m.Password = c.password;
-        Send(m);
+        const QString said = QString::fromUtf8(StderrOf([&] { Send(m); }));
         EXPECT_TRUE(server.Messages().empty());
+        EXPECT_TRUE(said.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(said);
+        EXPECT_FALSE(said.contains(u"s3cret")) << qPrintable(said);
     }
+}
+
+// FORMRUN_CA_FILE naming no certificate stops the mail before it connects, and says so.
+TEST_F(SendMailAction, ARootsFileWithoutACertificateSendsNothing) {
+    LocalSmtpServer server({Certificate(), QStringLiteral("mailer"), QStringLiteral("s3cret")});
+    ASSERT_TRUE(server.Running());
+    qputenv("FORMRUN_CA_FILE", QFile::encodeName(Attachment(QStringLiteral("roots.pem"), "no certificate here\n")));
+    MailFields m;
+    m.Port = QString::number(server.Port());
+    m.Tls = QStringLiteral("0");
+    m.User = QStringLiteral("mailer");
+    m.Password = QStringLiteral("s3cret");
+    const QByteArray said = StderrOf([&] { Send(m); });
+    EXPECT_TRUE(server.Messages().empty());
+    EXPECT_TRUE(said.contains("FORMRUN_CA_FILE")) << said.constData();
 }
 
 // The port is read as a number before anything connects.
