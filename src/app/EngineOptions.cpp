@@ -11,7 +11,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
     parser.setApplicationDescription(QStringLiteral(
         "Runs the application packed at the end of FILE, or at the end of formrun itself when no FILE is given."));
     const QCommandLineOption codepage(QStringLiteral("codepage"),
-                                      QStringLiteral("8-bit code page of the project text and text files (default windows-1252)."),
+                                      QStringLiteral("8-bit code page of the project text and text files (default $FORMRUN_CODEPAGE, else windows-1252)."),
                                       QStringLiteral("NAME"));
     const QCommandLineOption diagnose(QStringLiteral("diagnose"),
                                       QStringLiteral("Tell on stderr where loading stopped and each failure the engine swallows."));
@@ -32,7 +32,10 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOptions({codepage, diagnose, screenshot, inspect, settle, install, uninstall, help, version});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A file with a package at its end."), QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A file with a package at its end. One that cannot be read, or holds no package, is "
+                                                "reported on stderr with exit 2 and no window."),
+                                 QStringLiteral("[FILE]"));
 
     ParsedCommandLine result;
     if (!parser.parse(arguments)) {
@@ -56,6 +59,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
     }
     EngineOptions options;
     options.PackageFile = files.isEmpty() ? ownExecutable : QFileInfo(files.first()).absoluteFilePath();
+    options.FileGiven = !files.isEmpty();
     options.CodePage = parser.value(codepage);
     options.Diagnose = parser.isSet(diagnose);
     options.Screenshot = parser.value(screenshot);

@@ -11,6 +11,7 @@ namespace formrun {
 // package comes from and adds diagnostics.
 struct EngineOptions {
     QString PackageFile;   // the file whose end holds the package
+    bool FileGiven = false; // PackageFile is the command line's FILE, not formrun's own executable
     QString CodePage;      // empty: the default
     bool Diagnose = false;
     QString Screenshot;    // PNG to write once the form is up, then close

@@ -4,6 +4,7 @@
 
 #include "platform/Diagnostics.h"
 #include "project/FileSectionPlan.h"
+#include "project/LoadVerdict.h"
 #include "project/PackageContainer.h"
 #include "media/Core.h"
 #include "shell/TTimer.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,8 +29,13 @@ namespace {
 
 // Ends FormCreate at the step that raised it; what was done before stays.
 struct LoadStop {
+    explicit LoadStop(QString why, std::optional<LoadFailure> verdict = std::nullopt)
+        : reason(std::move(why)), failure(std::move(verdict)) {}
     QString reason;
+    std::optional<LoadFailure> failure; // a stop of the shared load verdict
 };
+
+LoadStop VerdictStop(const LoadFailure &failure) { return LoadStop{LoadFailureText(failure), failure}; }
 
 TFormBorderStyle BorderStyleFromHeader(int32_t value, TFormBorderStyle current) {
     switch (value) {
@@ -40,25 +45,6 @@ TFormBorderStyle BorderStyleFromHeader(int32_t value, TFormBorderStyle current) 
     case 3: return TFormBorderStyle::bsSizeable;
     default: return current;
     }
-}
-
-// The icon file as the application's icon, at 256 x 256 where the file has that size.
-std::optional<QIcon> LoadIconFile(const QString &path) {
-    QImageReader reader(path, "ICO");
-    QIcon icon;
-    do {
-        const QImage image = reader.read();
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
-    } while (reader.jumpToNextImage());
-    if (icon.isNull()) {
-        // Not an ICO file after all: any picture the decoders know will do.
-        QImage image(path);
-        if (image.isNull())
-            return std::nullopt;
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
 }
 
 } // namespace
@@ -93,9 +79,8 @@ void TProgramForm::FormCreate() {
             for (int i = 0; i < static_cast<int>(project_.ItemTable.size()); ++i)
                 items_->CreateEarlyItem(i);
         }
-        if (project_.Failure) {
-            throw LoadStop{QStringLiteral("line %1: %2").arg(project_.Failure->Line).arg(project_.Failure->Reason)};
-        }
+        if (project_.Failure)
+            throw LoadStop{LoadFailureText(*project_.Failure)};
 
         ProcessFileSection(*package);
 
@@ -113,7 +98,7 @@ void TProgramForm::FormCreate() {
         else // the skin window never shows as a window of its own
             form2_->SetWidth(0);
     } catch (const LoadStop &stop) {
-        loadFailure_ = project_.Failure ? project_.Failure : LoadFailure{0, stop.reason};
+        loadFailure_ = stop.failure ? stop.failure : project_.Failure ? project_.Failure : LoadFailure{0, stop.reason};
         Diagnose(QStringLiteral("loading stopped: ") + stop.reason);
     } catch (const std::exception &e) {
         loadFailure_ = LoadFailure{0, QString::fromLocal8Bit(e.what())};
@@ -181,12 +166,12 @@ void TProgramForm::ApplyBackground(const THeader &h) {
     switch (h.BGType) {
     case 2: SetColor(*TextToColor(QStringLiteral("clBtnFace"))); break;
     case 0: {
-        const auto color = TextToColor(h.BGColor);
-        if (!color) {
+        // The same stop as the load verdict that `formpack check` gives.
+        if (const auto stop = BackgroundStop(h)) {
             DeleteTempFile(backgroundPicturePath_);
-            throw LoadStop{QStringLiteral("BGColor: not a colour: \"%1\"").arg(h.BGColor)};
+            throw VerdictStop(*stop);
         }
-        SetColor(*color);
+        SetColor(*TextToColor(h.BGColor));
         break;
     }
     case 1: {
@@ -221,15 +206,21 @@ void TProgramForm::ProcessFileSection(const Package &package) {
     // formpack writes them by the same plan.
     for (const PlannedEntry &entry : PlanFileSection(project_)) {
         switch (entry.EntryKind) {
-        case PlannedEntry::Icon: { // the icon must be there
-            const QString iconPath = extract(QStringLiteral("icon.ico"));
-            const auto icon = iconPath.isEmpty() ? std::nullopt : LoadIconFile(iconPath);
+        case PlannedEntry::Icon: { // the icon must be there: the stop of the shared load verdict
+            const FileEntry data = reader.Next();
+            const QString iconPath = data.Present ? ExtractEmbeddedFile(folder, QStringLiteral("icon.ico"), data.Data) : QString();
             DeleteTempFile(iconPath);
-            if (!icon)
-                throw LoadStop{QStringLiteral("the icon entry is missing or is not an icon")};
-            QApplication::setWindowIcon(*icon);
-            setWindowIcon(*icon);
-            trayIcon1_->setIcon(*icon);
+            const IconEntry icon = ReadIconEntry(data);
+            if (icon.Stop)
+                throw VerdictStop(*icon.Stop);
+            if (iconPath.isEmpty())
+                throw LoadStop{QStringLiteral("the icon could not be extracted into the temp folder")};
+            QIcon appIcon;
+            for (const QImage &picture : icon.Pictures)
+                appIcon.addPixmap(QPixmap::fromImage(picture));
+            QApplication::setWindowIcon(appIcon);
+            setWindowIcon(appIcon);
+            trayIcon1_->setIcon(appIcon);
             break;
         }
         case PlannedEntry::Background:

@@ -105,9 +105,21 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     const EngineOptions options = *command.Options;
-    if (!options.CodePage.isEmpty() && !CodePage::SetCurrent(options.CodePage)) {
-        PrintTo(stderr, QStringLiteral("formrun: unknown code page \"%1\"\n").arg(options.CodePage));
+    // --codepage, else $FORMRUN_CODEPAGE, else the default: a name iconv does not know is an error.
+    if (!CodePage::SetCurrent(CodePage::ChosenName(options.CodePage))) {
+        QString error;
+        CodePage::Choose(options.CodePage, &error);
+        PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(error));
         return 2;
+    }
+    // A FILE named on the command line must hold a package: said before any window opens.
+    // (The engine running its own appended package stays silent, as described.)
+    if (options.FileGiven) {
+        QString why;
+        if (!Package::Read(options.PackageFile, &why)) {
+            PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(why));
+            return 2;
+        }
     }
     SetDiagnosticsEnabled(options.Diagnose);
     qInstallMessageHandler(QtMessage);

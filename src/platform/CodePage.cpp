@@ -90,6 +90,36 @@ bool CodePage::SetCurrent(const QString &name) {
     return true;
 }
 
+QString CodePage::ChosenName(const QString &option, QString *from) {
+    auto says = [from](const char *where) {
+        if (from)
+            *from = QString::fromLatin1(where);
+    };
+    if (!option.isEmpty()) {
+        says("--codepage");
+        return option;
+    }
+    const QByteArray env = qgetenv("FORMRUN_CODEPAGE");
+    if (!env.isEmpty()) {
+        says("FORMRUN_CODEPAGE");
+        return QString::fromLocal8Bit(env);
+    }
+    says("");
+    return QString::fromLatin1(DefaultName);
+}
+
+std::shared_ptr<const CodePage> CodePage::Choose(const QString &option, QString *error) {
+    QString from;
+    const QString name = ChosenName(option, &from);
+    auto page = Open(name);
+    if (!page && error) {
+        *error = QStringLiteral("unknown code page \"%1\"").arg(name);
+        if (from == u"FORMRUN_CODEPAGE")
+            *error += QStringLiteral(" in FORMRUN_CODEPAGE");
+    }
+    return page;
+}
+
 QString CodePage::Decode(const char *data, qsizetype size) const {
     if (size <= 0)
         return QString();
@@ -150,6 +180,49 @@ QByteArray CodePage::Encode(QStringView text) const {
             result.append(out, outPtr - out);
         i += len - 1;
     }
+    return result;
+}
+
+std::optional<QByteArray> CodePage::EncodeExactly(QStringView text, QString *unencodable) const {
+    if (text.isEmpty())
+        return QByteArray();
+    auto lacks = [unencodable](QStringView character) -> std::optional<QByteArray> {
+        if (unencodable)
+            *unencodable = character.toString();
+        return std::nullopt;
+    };
+    if (singleByte_) {
+        QByteArray result(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto found = reverse_.constFind(text[i].unicode());
+            if (found == reverse_.constEnd()) {
+                const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+                return lacks(text.mid(i, len));
+            }
+            result[i] = *found;
+        }
+        return result;
+    }
+    Iconv cd(name_.toLatin1().constData(), "UTF-16LE");
+    QByteArray result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        char out[16];
+        char *inPtr = reinterpret_cast<char *>(const_cast<QChar *>(text.data() + i));
+        size_t inLeft = static_cast<size_t>(len) * sizeof(char16_t);
+        char *outPtr = out;
+        size_t outLeft = sizeof out;
+        if (iconv(cd.Handle(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+            return lacks(text.mid(i, len));
+        result.append(out, outPtr - out);
+        i += len - 1;
+    }
+    // A stateful code page ends in its initial shift state.
+    char out[16];
+    char *outPtr = out;
+    size_t outLeft = sizeof out;
+    if (iconv(cd.Handle(), nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1))
+        result.append(out, outPtr - out);
     return result;
 }
 

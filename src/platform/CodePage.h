@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace formrun {
 
@@ -25,6 +26,14 @@ public:
     static const CodePage &Current();
     static bool SetCurrent(const QString &name);
 
+    // The name of the code page that a program chooses: OPTION (the value of --codepage,
+    // empty when not given), else $FORMRUN_CODEPAGE when set and not empty, else the default.
+    // FROM, when given, says where the name came from ("--codepage", "FORMRUN_CODEPAGE", "").
+    static QString ChosenName(const QString &option, QString *from = nullptr);
+    // The code page that a program chooses, as ChosenName names it. Null when that name is
+    // unknown; ERROR then says which name and where it came from.
+    static std::shared_ptr<const CodePage> Choose(const QString &option, QString *error);
+
     QString Name() const { return name_; }
     bool IsSingleByte() const { return singleByte_; }
 
@@ -32,6 +41,9 @@ public:
     QString Decode(const QByteArray &bytes) const { return Decode(bytes.constData(), bytes.size()); }
     // Characters the code page lacks become "?", its default character.
     QByteArray Encode(QStringView text) const;
+    // TEXT in this code page, or nothing when some character has no place in it;
+    // UNENCODABLE, when given, then gets the first such character.
+    std::optional<QByteArray> EncodeExactly(QStringView text, QString *unencodable = nullptr) const;
 
 private:
     CodePage() = default;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace formrun {
@@ -33,6 +36,34 @@ private:
 // planted at PATH is written through. On failure the descriptor is not open and errno
 // says why: EEXIST when the name is taken.
 FileDescriptor CreatePrivateFile(const QString &path);
+
+// Opens PATH for reading without ever waiting: a FIFO, a socket or a device is refused, not
+// waited on, and so is a folder; only a regular file (or a link to one) is opened. On
+// failure the descriptor is not open and WHY, when given, says why in a few words ("No such
+// file or directory", "is a folder", "is not a regular file").
+FileDescriptor OpenRegularFileForReading(const QString &path, QString *why = nullptr);
+
+// The size of the regular file open at FD, -1 when it cannot be told.
+int64_t FileSizeOf(int fd);
+
+// Reads exactly SIZE bytes at OFFSET of FD into the result; nothing when the file ends
+// before or a read fails.
+std::optional<QByteArray> ReadExactlyAt(int fd, int64_t offset, int64_t size);
+
+// The whole of the regular file PATH, opened as OpenRegularFileForReading opens it. On
+// failure nothing, and WHY says why.
+std::optional<QByteArray> ReadRegularFile(const QString &path, QString *why = nullptr);
+
+// Opens the folder PATH for creating files in it with CreateNewFileIn. On failure the
+// descriptor is not open and errno says why.
+FileDescriptor OpenFolder(const QString &path);
+
+// Creates NAME (one path component, no "/") in the folder open at FOLDER as a new file open
+// for writing, with MODE less the process's umask, not inherited by child processes. A name
+// that is taken, by a file, a folder or a symbolic link even one that points nowhere, is
+// refused and never opened, so nothing planted there is written through. On failure the
+// descriptor is not open and errno says why: EEXIST when the name is taken.
+FileDescriptor CreateNewFileIn(int folder, const QString &name, int mode);
 
 // Writes all of DATA to FD, going on after interrupted writes. False when a write fails or
 // writes nothing; the bytes written before that stay.

@@ -2,10 +2,10 @@
 
 #include "platform/PrivateFiles.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 
 namespace formrun {
 
@@ -22,6 +22,12 @@ void AppendInt32(QByteArray &out, int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
     const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
     out.append(bytes, 4);
+}
+
+// A project text never holds a NUL byte: trailer numbers that point at bytes holding one
+// (the last byte of an application cut off, say) describe no package.
+bool HoldsProjectText(const QByteArray &package, const PackageLayout &layout) {
+    return std::memchr(package.constData(), '\0', static_cast<size_t>(layout.TextSize)) == nullptr;
 }
 
 } // namespace
@@ -44,25 +50,28 @@ std::optional<PackageLayout> LocatePackage(int64_t size, std::string_view tail) 
 std::optional<Package> Package::Read(const QString &path, QString *error) {
     auto fail = [&](const QString &why) -> std::optional<Package> {
         if (error)
-            *error = why;
+            *error = path + QStringLiteral(": ") + why;
         return std::nullopt;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(path + QStringLiteral(": ") + file.errorString());
-    const int64_t size = file.size();
-    if (size < 8 || !file.seek(size - 8))
-        return fail(path + QStringLiteral(": too small to hold a package"));
-    const QByteArray tail = file.read(8);
-    const auto layout = LocatePackage(size, std::string_view(tail.constData(), static_cast<size_t>(tail.size())));
+    // Never waits: a FIFO or a device is refused at once, as is a folder.
+    QString why;
+    const FileDescriptor file = OpenRegularFileForReading(path, &why);
+    if (!file.IsOpen())
+        return fail(why);
+    const int64_t size = FileSizeOf(file.Get());
+    if (size < 0)
+        return fail(QStringLiteral("its size cannot be told"));
+    const auto tail = size >= 8 ? ReadExactlyAt(file.Get(), size - 8, 8) : std::nullopt;
+    const auto layout = tail ? LocatePackage(size, std::string_view(tail->constData(), 8)) : std::nullopt;
     if (!layout)
-        return fail(path + QStringLiteral(": no package at the end of the file"));
-    if (!file.seek(layout->PackageStart))
-        return fail(path + QStringLiteral(": ") + file.errorString());
+        return fail(QStringLiteral("no package at the end of the file"));
+    const auto bytes = ReadExactlyAt(file.Get(), layout->PackageStart, size - layout->PackageStart);
+    if (!bytes)
+        return fail(QStringLiteral("the package could not be read whole"));
+    if (!HoldsProjectText(*bytes, *layout))
+        return fail(QStringLiteral("no package at the end of the file"));
     Package package;
-    package.bytes_ = file.read(size - layout->PackageStart);
-    if (package.bytes_.size() != size - layout->PackageStart)
-        return fail(path + QStringLiteral(": the package could not be read whole"));
+    package.bytes_ = *bytes;
     package.layout_ = *layout;
     package.layout_.FileSize = size;
     return package;
@@ -72,13 +81,14 @@ std::optional<Package> Package::FromBytes(QByteArray bytes, QString *error) {
     const int64_t size = bytes.size();
     const auto layout = size >= 8 ? LocatePackage(size, std::string_view(bytes.constData() + size - 8, 8))
                                   : std::nullopt;
-    if (!layout) {
+    QByteArray packageBytes = layout ? bytes.mid(layout->PackageStart) : QByteArray();
+    if (!layout || !HoldsProjectText(packageBytes, *layout)) {
         if (error)
             *error = QStringLiteral("no package in these bytes");
         return std::nullopt;
     }
     Package package;
-    package.bytes_ = bytes.mid(layout->PackageStart);
+    package.bytes_ = std::move(packageBytes);
     package.layout_ = *layout;
     package.layout_.FileSize = package.bytes_.size();
     package.layout_.PackageStart = 0;

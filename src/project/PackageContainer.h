@@ -25,13 +25,18 @@ struct PackageLayout {
 };
 
 // Reads the trailer of a file of SIZE bytes whose last 8 bytes are TAIL. Empty when the
-// numbers describe no package that fits in the file.
+// numbers describe no package that fits in the file. Package::Read and FromBytes then also
+// refuse a project text that holds a NUL byte, which no project text does: numbers that
+// point there (an application with its last byte cut off) describe no package either.
 std::optional<PackageLayout> LocatePackage(int64_t size, std::string_view tail);
 
 // A package read once from the end of its file.
 class Package {
 public:
-    // Reads the package at the end of PATH. On failure returns null and says why in ERROR.
+    // Reads the package at the end of PATH, a regular file; a FIFO, device or folder is
+    // refused at once and never waited on. On failure returns null and says why in ERROR,
+    // as "PATH: reason": the file's own error, "is a folder, not a file", "is not a regular
+    // file" or "no package at the end of the file".
     static std::optional<Package> Read(const QString &path, QString *error = nullptr);
     // A package held in memory (the whole package, trailer included).
     static std::optional<Package> FromBytes(QByteArray bytes, QString *error = nullptr);

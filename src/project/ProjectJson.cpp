@@ -7,10 +7,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace formrun {
 
 namespace {
+
+constexpr int32_t NoCondition = -1;
+
+bool IsConditionId(const RecordField<TAction> &f) { return std::strcmp(f.Key, "ConditionID") == 0; }
 
 template <typename Record>
 QJsonValue FieldToJson(const RecordField<Record> &f, const Record &r) {
@@ -20,36 +25,6 @@ QJsonValue FieldToJson(const RecordField<Record> &f, const Record &r) {
     case FieldKind::Text: break;
     }
     return f.Text(r);
-}
-
-template <typename Record>
-bool FieldFromJson(const RecordField<Record> &f, Record &r, const QJsonValue &v, const QString &where, QString *error) {
-    switch (f.Kind) {
-    case FieldKind::Integer:
-        // Checked before the conversion: a double outside the 32-bit range has no int value.
-        if (!v.isDouble() || !(v.toDouble() >= INT32_MIN && v.toDouble() <= INT32_MAX) ||
-            v.toDouble() != std::floor(v.toDouble())) {
-            *error = where + QStringLiteral(": not a 32-bit integer");
-            return false;
-        }
-        f.Integer(r) = static_cast<int32_t>(v.toDouble());
-        return true;
-    case FieldKind::Boolean:
-        if (!v.isBool()) {
-            *error = where + QStringLiteral(": not true or false");
-            return false;
-        }
-        f.Boolean(r) = v.toBool();
-        return true;
-    case FieldKind::Text:
-        break;
-    }
-    if (!v.isString()) {
-        *error = where + QStringLiteral(": not a text");
-        return false;
-    }
-    f.Text(r) = v.toString();
-    return true;
 }
 
 bool IsDefault(const QJsonValue &v) {
@@ -63,28 +38,320 @@ QJsonArray MenuEntriesToJson(const std::vector<TMenuEntryData> &entries) {
     return list;
 }
 
-template <typename Fields, typename Record>
-bool ReadFields(const Fields &fields, const QJsonObject &json, Record &record,
-                const QString &where, QString *error) {
-    for (const auto &f : fields) {
-        const QString key = QString::fromLatin1(f.Key);
-        const auto it = json.find(key);
-        if (it != json.end() && !FieldFromJson(f, record, *it, where + key, error))
+QJsonObject ActionToJson(const TAction &action) {
+    QJsonObject object;
+    for (const auto &f : ActionFields()) {
+        const QJsonValue v = FieldToJson(f, action);
+        const bool atDefault = IsConditionId(f) ? f.Integer(action) == NoCondition : IsDefault(v);
+        if (!atDefault || &f == &ActionFields().front())
+            object.insert(QString::fromLatin1(f.Key), v);
+    }
+    return object;
+}
+
+// Reads the JSON form, stopping at the first mistake with its path.
+class JsonReader {
+public:
+    explicit JsonReader(QString *error) : error_(error) {}
+
+    std::optional<TProject> Read(const QJsonObject &json);
+
+private:
+    bool Fail(const QString &where, const QString &what) {
+        *error_ = where.isEmpty() ? what : where + QStringLiteral(": ") + what;
+        return false;
+    }
+
+    static QString At(const QString &where, const QString &key) { return where.isEmpty() ? key : where + u'.' + key; }
+
+    // Every key of OBJECT is one of KNOWN; else the first other key is named, with the known
+    // key it differs from in letter case only, when there is one.
+    bool OnlyKnownKeys(const QJsonObject &object, const QString &where, const QStringList &known) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (known.contains(it.key()))
+                continue;
+            QString what = QStringLiteral("unknown key");
+            for (const QString &k : known) {
+                if (k.compare(it.key(), Qt::CaseInsensitive) == 0)
+                    what += QStringLiteral(" (the key is \"%1\")").arg(k);
+            }
+            return Fail(At(where, it.key()), what);
+        }
+        return true;
+    }
+
+    bool Object(const QJsonValue &v, const QString &where) {
+        return v.isObject() || Fail(where, QStringLiteral("not an object"));
+    }
+    bool Array(const QJsonValue &v, const QString &where) { return v.isArray() || Fail(where, QStringLiteral("not a list")); }
+
+    bool Integer(const QJsonValue &v, const QString &where, int32_t &out) {
+        // Checked before the conversion: a double outside the 32-bit range has no int value.
+        if (!v.isDouble() || !(v.toDouble() >= INT32_MIN && v.toDouble() <= INT32_MAX) ||
+            v.toDouble() != std::floor(v.toDouble()))
+            return Fail(where, QStringLiteral("not a 32-bit integer"));
+        out = static_cast<int32_t>(v.toDouble());
+        return true;
+    }
+
+    bool Text(const QJsonValue &v, const QString &where, QString &out) {
+        if (!v.isString())
+            return Fail(where, QStringLiteral("not a text"));
+        out = v.toString();
+        return true;
+    }
+
+    template <typename Record>
+    bool Field(const RecordField<Record> &f, Record &r, const QJsonValue &v, const QString &where) {
+        switch (f.Kind) {
+        case FieldKind::Integer: return Integer(v, where, f.Integer(r));
+        case FieldKind::Boolean:
+            if (!v.isBool())
+                return Fail(where, QStringLiteral("not true or false"));
+            f.Boolean(r) = v.toBool();
+            return true;
+        case FieldKind::Text: break;
+        }
+        return Text(v, where, f.Text(r));
+    }
+
+    template <typename Table>
+    static QStringList KeysOf(const Table &fields) {
+        QStringList keys;
+        for (const auto &f : fields)
+            keys << QString::fromLatin1(f.Key);
+        return keys;
+    }
+
+    template <typename Table, typename Record>
+    bool Fields(const Table &fields, const QJsonObject &json, Record &record, const QString &where) {
+        static const QStringList keys = KeysOf(fields);
+        if (!OnlyKnownKeys(json, where, keys))
+            return false;
+        for (const auto &f : fields) {
+            const QString key = QString::fromLatin1(f.Key);
+            const auto it = json.find(key);
+            if (it != json.end() && !Field(f, record, *it, At(where, key)))
+                return false;
+        }
+        return true;
+    }
+
+    // A list no longer than MOST entries.
+    bool List(const QJsonValue &v, const QString &where, qsizetype most, const QString &what, QJsonArray &out) {
+        if (!Array(v, where))
+            return false;
+        out = v.toArray();
+        if (out.size() > most)
+            return Fail(where, QStringLiteral("%1 %2, more than the %3 the loader holds").arg(out.size()).arg(what).arg(most));
+        return true;
+    }
+
+    // An optional highest-index count next to its list of SIZE entries: the same number as
+    // the list gives, or, with an empty list, any negative number (the loader keeps it).
+    bool Count(const QJsonObject &object, const QString &key, const QString &where, qsizetype size, const QString &list,
+               int32_t &count) {
+        count = static_cast<int32_t>(size) - 1;
+        const auto it = object.find(key);
+        if (it == object.end())
+            return true;
+        int32_t given = 0;
+        if (!Integer(*it, At(where, key), given))
+            return false;
+        if (given != count && !(size == 0 && given < 0))
+            return Fail(At(where, key), QStringLiteral("%1, but \"%2\" holds %3 (%4 is the highest index: the number of entries minus one)")
+                                            .arg(given).arg(list).arg(size).arg(key));
+        count = given;
+        return true;
+    }
+
+    bool MenuEntry(const QJsonValue &v, const QString &where, TMenuEntryData &entry, bool topLevel, QJsonArray *subs) {
+        if (!Object(v, where))
+            return false;
+        const QJsonObject object = v.toObject();
+        const QStringList keys = topLevel ? QStringList{QStringLiteral("Caption"), QStringLiteral("Name"), QStringLiteral("Items")}
+                                          : QStringList{QStringLiteral("Caption"), QStringLiteral("Name")};
+        if (!OnlyKnownKeys(object, where, keys))
+            return false;
+        for (const auto &[key, field] : {std::pair{QStringLiteral("Caption"), &entry.Caption}, std::pair{QStringLiteral("Name"), &entry.Name}}) {
+            const auto it = object.find(key);
+            if (it != object.end() && !Text(*it, At(where, key), *field))
+                return false;
+        }
+        if (subs) {
+            const auto it = object.find(QStringLiteral("Items"));
+            if (it != object.end() && !List(*it, At(where, QStringLiteral("Items")), MaxSubEntries, QStringLiteral("sub-entries"), *subs))
+                return false;
+        }
+        return true;
+    }
+
+    bool Header(const QJsonObject &json, TProject &project);
+    bool Menu(const QJsonValue &v, TProject &project);
+    bool Items(const QJsonValue &v, TProject &project);
+    bool Events(const QJsonValue &v, TProject &project);
+
+    QString *error_;
+};
+
+bool JsonReader::Items(const QJsonValue &v, TProject &project) {
+    QJsonArray list;
+    if (!List(v, QStringLiteral("items"), MaxItems, QStringLiteral("items"), list))
+        return false;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("items[%1]").arg(i);
+        if (!Object(list[i], where))
+            return false;
+        TItem item;
+        item.ParentName = QStringLiteral("ProgramForm");
+        item.Font.ColorText = QStringLiteral("clWindowText");
+        item.Font.Name = QStringLiteral("Tahoma");
+        item.Font.Size = 8;
+        if (!Fields(ItemFields(), list[i].toObject(), item, where))
+            return false;
+        const auto color = TextToColor(item.Font.ColorText);
+        if (!color)
+            return Fail(where + QStringLiteral(".FontColor"), QStringLiteral("not a colour"));
+        item.Font.Color = *color;
+        project.ItemTable.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool JsonReader::Menu(const QJsonValue &v, TProject &project) {
+    QJsonArray list;
+    if (!List(v, QStringLiteral("menu"), MaxMenuEntries, QStringLiteral("entries"), list))
+        return false;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("menu[%1]").arg(i);
+        TMenuTopEntry top;
+        QJsonArray subs;
+        if (!MenuEntry(list[i], where, top.Entry, true, &subs))
+            return false;
+        for (qsizetype k = 0; k < subs.size(); ++k) {
+            TMenuEntryData sub;
+            if (!MenuEntry(subs[k], where + QStringLiteral(".Items[%1]").arg(k), sub, false, nullptr))
+                return false;
+            top.SubEntries.push_back(std::move(sub));
+        }
+        top.SubCount = static_cast<int32_t>(top.SubEntries.size());
+        project.Menu.push_back(std::move(top));
+    }
+    return true;
+}
+
+bool JsonReader::Header(const QJsonObject &json, TProject &project) {
+    THeader &h = project.Header;
+    const auto it = json.find(QStringLiteral("header"));
+    if (it != json.end()) {
+        if (!Object(*it, QStringLiteral("header")) || !Fields(HeaderFields(), it->toObject(), h, QStringLiteral("header")))
+            return false;
+    }
+    // The writer writes the counts of the lists; a header that says otherwise is a mistake.
+    const int32_t items = static_cast<int32_t>(project.ItemTable.size());
+    if (h.Items != items - 1 && !(items == 0 && h.Items < 0))
+        return Fail(QStringLiteral("header.Items"),
+                    QStringLiteral("%1, but \"items\" holds %2 (Items is the highest index: the number of items minus one)")
+                        .arg(h.Items).arg(items));
+    const int32_t menu = static_cast<int32_t>(project.Menu.size());
+    if (h.MenuCount != menu && !(menu == 0 && h.MenuCount < 0))
+        return Fail(QStringLiteral("header.MenuCount"), QStringLiteral("%1, but \"menu\" holds %2").arg(h.MenuCount).arg(menu));
+    h.Items = items - 1;
+    h.MenuCount = menu;
+    return true;
+}
+
+bool JsonReader::Events(const QJsonValue &v, TProject &project) {
+    QJsonArray list;
+    if (!List(v, QStringLiteral("events"), SlotCount, QStringLiteral("slots"), list))
+        return false;
+    static const QStringList slotKeys{QStringLiteral("ComponentCount"), QStringLiteral("Components")};
+    static const QStringList componentKeys{QStringLiteral("ComponentName"), QStringLiteral("ActionsCount"), QStringLiteral("Actions")};
+    for (qsizetype s = 0; s < list.size(); ++s) {
+        const QString where = QStringLiteral("events[%1]").arg(s);
+        if (!Object(list[s], where))
+            return false;
+        const QJsonObject object = list[s].toObject();
+        if (!OnlyKnownKeys(object, where, slotKeys))
+            return false;
+        TApplicableComponents &slot = project.Events.Slots[s];
+        QJsonArray entries;
+        const auto components = object.find(QStringLiteral("Components"));
+        if (components != object.end() &&
+            !List(*components, where + QStringLiteral(".Components"), MaxComponents, QStringLiteral("entries"), entries))
+            return false;
+        for (qsizetype c = 0; c < entries.size(); ++c) {
+            const QString at = where + QStringLiteral(".Components[%1]").arg(c);
+            if (!Object(entries[c], at))
+                return false;
+            const QJsonObject e = entries[c].toObject();
+            if (!OnlyKnownKeys(e, at, componentKeys))
+                return false;
+            TComponentAndAction entry;
+            const auto name = e.find(QStringLiteral("ComponentName"));
+            if (name != e.end() && !Text(*name, at + QStringLiteral(".ComponentName"), entry.ComponentName))
+                return false;
+            QJsonArray actions;
+            const auto actionList = e.find(QStringLiteral("Actions"));
+            if (actionList != e.end() &&
+                !List(*actionList, at + QStringLiteral(".Actions"), MaxActions, QStringLiteral("actions"), actions))
+                return false;
+            for (qsizetype a = 0; a < actions.size(); ++a) {
+                const QString actionAt = at + QStringLiteral(".Actions[%1]").arg(a);
+                if (!Object(actions[a], actionAt))
+                    return false;
+                TAction action;
+                action.ConditionID = NoCondition;
+                if (!Fields(ActionFields(), actions[a].toObject(), action, actionAt))
+                    return false;
+                entry.Actions.push_back(std::move(action));
+            }
+            if (!Count(e, QStringLiteral("ActionsCount"), at, actions.size(), QStringLiteral("Actions"), entry.ActionsCount))
+                return false;
+            slot.Components.push_back(std::move(entry));
+        }
+        if (!Count(object, QStringLiteral("ComponentCount"), where, entries.size(), QStringLiteral("Components"), slot.ComponentCount))
             return false;
     }
     return true;
 }
 
-bool ExpectObject(const QJsonValue &v, const QString &where, QString *error) {
-    if (!v.isObject())
-        *error = where + QStringLiteral(": not an object");
-    return v.isObject();
-}
+std::optional<TProject> JsonReader::Read(const QJsonObject &json) {
+    static const QStringList keys{QStringLiteral("header"), QStringLiteral("menu"), QStringLiteral("items"),
+                                  QStringLiteral("events"), QStringLiteral("failure")};
+    if (!OnlyKnownKeys(json, QString(), keys))
+        return std::nullopt;
+    if (json.contains(QStringLiteral("failure"))) {
+        Fail(QStringLiteral("failure"), QStringLiteral("this is the dump of a project that stopped loading; fix the project "
+                                                       "text it came from, or take \"failure\" out"));
+        return std::nullopt;
+    }
+    TProject project;
+    THeader &h = project.Header;
+    h.BGType = 2;
+    h.BGColor = QStringLiteral("clBtnFace");
+    h.Width = 629;
+    h.Height = 442;
+    h.FormBorder = 3;
+    for (auto &slot : project.Events.Slots)
+        slot.ComponentCount = -1;
 
-bool ExpectArray(const QJsonValue &v, const QString &where, QString *error) {
-    if (!v.isArray())
-        *error = where + QStringLiteral(": not a list");
-    return v.isArray();
+    const auto items = json.find(QStringLiteral("items"));
+    if (items != json.end() && !Items(*items, project))
+        return std::nullopt;
+    h.Items = static_cast<int32_t>(project.ItemTable.size()) - 1;
+    const auto menu = json.find(QStringLiteral("menu"));
+    if (menu != json.end() && !Menu(*menu, project))
+        return std::nullopt;
+    h.MenuCount = static_cast<int32_t>(project.Menu.size());
+    if (!Header(json, project))
+        return std::nullopt;
+    project.HeaderLinesRead = HeaderLineCount;
+    const auto events = json.find(QStringLiteral("events"));
+    if (events != json.end() && !Events(*events, project))
+        return std::nullopt;
+    project.SlotSectionsRead = SlotCount;
+    return project;
 }
 
 } // namespace
@@ -110,23 +377,17 @@ QJsonObject ProjectToJson(const TProject &project) {
         items.append(object);
     }
 
+    // Every slot by its number, as the event table holds it: sections may come in any order,
+    // and a section that stopped part-way has filled what the engine runs.
     QJsonArray events;
-    for (int s = 0; s < project.SlotSectionsRead || (s < SlotCount && project.Complete()); ++s) {
+    for (int s = 0; s < SlotCount; ++s) {
         const TApplicableComponents &slot = project.Events.Slots[s];
         QJsonArray components;
         for (int32_t c = 0; c <= slot.ComponentCount; ++c) {
             const TComponentAndAction &entry = EntryOf(slot, c);
             QJsonArray actions;
-            for (int32_t a = 0; a <= entry.ActionsCount; ++a) {
-                const TAction &action = ActionOf(entry, a);
-                QJsonObject object;
-                for (const auto &f : ActionFields()) {
-                    const QJsonValue v = FieldToJson(f, action);
-                    if (!IsDefault(v) || &f == &ActionFields().front())
-                        object.insert(QString::fromLatin1(f.Key), v);
-                }
-                actions.append(object);
-            }
+            for (int32_t a = 0; a <= entry.ActionsCount; ++a)
+                actions.append(ActionToJson(ActionOf(entry, a)));
             components.append(QJsonObject{{QStringLiteral("ComponentName"), entry.ComponentName},
                                           {QStringLiteral("ActionsCount"), entry.ActionsCount},
                                           {QStringLiteral("Actions"), actions}});
@@ -148,143 +409,7 @@ QJsonObject ProjectToJson(const TProject &project) {
 
 std::optional<TProject> ProjectFromJson(const QJsonObject &json, QString *error) {
     QString ignored;
-    if (!error)
-        error = &ignored;
-    TProject project;
-    THeader &h = project.Header;
-    h.BGType = 2;
-    h.BGColor = QStringLiteral("clBtnFace");
-    h.Width = 629;
-    h.Height = 442;
-    h.FormBorder = 3;
-
-    const QJsonValue items = json.value(QStringLiteral("items"));
-    if (!items.isUndefined()) {
-        if (!ExpectArray(items, QStringLiteral("items"), error))
-            return std::nullopt;
-        const QJsonArray list = items.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString where = QStringLiteral("items[%1]").arg(i);
-            if (!ExpectObject(list[i], where, error))
-                return std::nullopt;
-            TItem item;
-            item.ParentName = QStringLiteral("ProgramForm");
-            item.Font.ColorText = QStringLiteral("clWindowText");
-            item.Font.Name = QStringLiteral("Tahoma");
-            item.Font.Size = 8;
-            if (!ReadFields(ItemFields(), list[i].toObject(), item, where + u'.', error))
-                return std::nullopt;
-            const auto color = TextToColor(item.Font.ColorText);
-            if (!color) {
-                *error = where + QStringLiteral(".FontColor: not a colour");
-                return std::nullopt;
-            }
-            item.Font.Color = *color;
-            project.ItemTable.push_back(std::move(item));
-        }
-    }
-    h.Items = static_cast<int32_t>(project.ItemTable.size()) - 1;
-
-    const QJsonValue menu = json.value(QStringLiteral("menu"));
-    if (!menu.isUndefined()) {
-        if (!ExpectArray(menu, QStringLiteral("menu"), error))
-            return std::nullopt;
-        const QJsonArray list = menu.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString where = QStringLiteral("menu[%1]").arg(i);
-            if (!ExpectObject(list[i], where, error))
-                return std::nullopt;
-            const QJsonObject object = list[i].toObject();
-            TMenuTopEntry top;
-            top.Entry.Caption = object.value(QStringLiteral("Caption")).toString();
-            top.Entry.Name = object.value(QStringLiteral("Name")).toString();
-            const QJsonValue subs = object.value(QStringLiteral("Items"));
-            if (!subs.isUndefined() && !ExpectArray(subs, where + QStringLiteral(".Items"), error))
-                return std::nullopt;
-            for (const QJsonValue &sub : subs.toArray()) {
-                const QJsonObject s = sub.toObject();
-                top.SubEntries.push_back({s.value(QStringLiteral("Caption")).toString(), s.value(QStringLiteral("Name")).toString()});
-            }
-            top.SubCount = static_cast<int32_t>(top.SubEntries.size());
-            project.Menu.push_back(std::move(top));
-        }
-    }
-    h.MenuCount = static_cast<int32_t>(project.Menu.size());
-
-    const QJsonValue header = json.value(QStringLiteral("header"));
-    if (!header.isUndefined()) {
-        if (!ExpectObject(header, QStringLiteral("header"), error))
-            return std::nullopt;
-        if (!ReadFields(HeaderFields(), header.toObject(), h, QStringLiteral("header."), error))
-            return std::nullopt;
-    }
-    project.HeaderLinesRead = HeaderLineCount;
-
-    for (auto &slot : project.Events.Slots)
-        slot.ComponentCount = -1;
-    const QJsonValue events = json.value(QStringLiteral("events"));
-    if (!events.isUndefined()) {
-        if (!ExpectArray(events, QStringLiteral("events"), error))
-            return std::nullopt;
-        const QJsonArray list = events.toArray();
-        if (list.size() > SlotCount) {
-            *error = QStringLiteral("events: more than 42 slots");
-            return std::nullopt;
-        }
-        for (qsizetype s = 0; s < list.size(); ++s) {
-            const QString where = QStringLiteral("events[%1]").arg(s);
-            if (!ExpectObject(list[s], where, error))
-                return std::nullopt;
-            const QJsonObject object = list[s].toObject();
-            TApplicableComponents &slot = project.Events.Slots[s];
-            const QJsonValue components = object.value(QStringLiteral("Components"));
-            if (!components.isUndefined() && !ExpectArray(components, where + QStringLiteral(".Components"), error))
-                return std::nullopt;
-            const QJsonArray entries = components.toArray();
-            for (qsizetype c = 0; c < entries.size(); ++c) {
-                const QString at = where + QStringLiteral(".Components[%1]").arg(c);
-                if (!ExpectObject(entries[c], at, error))
-                    return std::nullopt;
-                const QJsonObject e = entries[c].toObject();
-                TComponentAndAction entry;
-                entry.ComponentName = e.value(QStringLiteral("ComponentName")).toString();
-                const QJsonValue actions = e.value(QStringLiteral("Actions"));
-                if (!actions.isUndefined() && !ExpectArray(actions, at + QStringLiteral(".Actions"), error))
-                    return std::nullopt;
-                const QJsonArray actionList = actions.toArray();
-                for (qsizetype a = 0; a < actionList.size(); ++a) {
-                    const QString actionAt = at + QStringLiteral(".Actions[%1]").arg(a);
-                    if (!ExpectObject(actionList[a], actionAt, error))
-                        return std::nullopt;
-                    TAction action;
-                    if (!ReadFields(ActionFields(), actionList[a].toObject(), action, actionAt + u'.', error))
-                        return std::nullopt;
-                    entry.Actions.push_back(std::move(action));
-                }
-                entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
-                const QJsonValue count = e.value(QStringLiteral("ActionsCount"));
-                if (!count.isUndefined()) {
-                    if (!count.isDouble()) {
-                        *error = at + QStringLiteral(".ActionsCount: not an integer");
-                        return std::nullopt;
-                    }
-                    entry.ActionsCount = count.toInt();
-                }
-                slot.Components.push_back(std::move(entry));
-            }
-            slot.ComponentCount = static_cast<int32_t>(slot.Components.size()) - 1;
-            const QJsonValue count = object.value(QStringLiteral("ComponentCount"));
-            if (!count.isUndefined()) {
-                if (!count.isDouble()) {
-                    *error = where + QStringLiteral(".ComponentCount: not an integer");
-                    return std::nullopt;
-                }
-                slot.ComponentCount = count.toInt();
-            }
-        }
-    }
-    project.SlotSectionsRead = SlotCount;
-    return project;
+    return JsonReader(error ? error : &ignored).Read(json);
 }
 
 } // namespace formrun

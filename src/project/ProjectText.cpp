@@ -67,9 +67,17 @@ std::vector<std::string> LineKeys(const Fields &fields) {
     return keys;
 }
 
+// A value in a message: at most 40 characters, control characters written as \xNN, so that
+// a message never carries raw bytes to a terminal.
 QString Shown(QStringView value) {
     constexpr qsizetype MaxShown = 40;
-    QString shown = value.left(MaxShown).toString();
+    QString shown;
+    for (const QChar c : value.left(MaxShown)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
     if (value.size() > MaxShown)
         shown += QStringLiteral("...");
     return u'"' + shown + u'"';

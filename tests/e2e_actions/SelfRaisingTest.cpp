@@ -134,7 +134,7 @@ TEST_F(SelfRaising, ChangeSlotsThatFeedEachOtherEndAtTheNestingBound) {
     setA.Text(0, 5) = QStringLiteral("A");
     TAction start = Act(45, {QStringLiteral("x")});
     start.Text(0, 5) = QStringLiteral("A");
-    const QString feeding = App(R"({"items": [{"ItemType": 10, "Name": "A"}, {"ItemType": 10, "Name": "B", "Top": 40}]})",
+    const QString feeding = App(R"({"items": [{"ItemType": 10, "Name": "A"}, {"ItemType": 10, "Name": "B", "Y": 40}]})",
                                 {{39, QStringLiteral("ProgramForm"), {start}},
                                  {25, QStringLiteral("A"), {writeA, setB}},
                                  {25, QStringLiteral("B"), {writeB, setA}}});

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace formrun::test {
 namespace {
 
@@ -91,6 +93,7 @@ TEST_F(FormpackCheck, BrokenTextNamesItsLine) {
             EXPECT_TRUE(run.ExitedWith(1)) << file.toStdString() << " exit " << run.ExitCode;
             const QString err = QString::fromUtf8(run.Err).trimmed();
             EXPECT_TRUE(err.contains(QRegularExpression(QStringLiteral("line %1: \\S").arg(c.line)))) << err.toStdString();
+            EXPECT_FALSE(err.contains(QLatin1String("::"))) << err.toStdString(); // no doubled colon
             EXPECT_EQ(err.count(u'\n'), 0) << err.toStdString();
         }
     }
@@ -130,6 +133,94 @@ TEST_F(FormpackCheck, BrokenFileSectionNamesTheEntry) {
     }
     const QString good = Write(QStringLiteral("good"), QByteArray(40, 'E') + ComposePackage(text, section({icon, QByteArray("bg"), std::nullopt})));
     EXPECT_TRUE(Check(good).ExitedWith(0));
+}
+
+// check gives the engine's own verdict: it fails exactly where the engine stops loading (the
+// project text, the icon entry, the background colour), and says "no package at the end of
+// the file" where the engine finds none. Each case runs both.
+TEST_F(FormpackCheck, TheEnginesVerdictCaseByCase) {
+    const QByteArray text = ProjectTextFromJson(CheckedProject);
+    auto app = [&](const QByteArray &projectText, const std::optional<QByteArray> &icon) {
+        QByteArray section;
+        AppendFileEntry(section, icon);
+        AppendFileEntry(section, std::nullopt);
+        AppendFileEntry(section, std::nullopt);
+        return ReadFile(QStringLiteral(FORMRUN_BINARY)) + ComposePackage(projectText, section);
+    };
+    const QByteArray good = app(text, IconBytes());
+    QByteArray zeroed = good;
+    zeroed.replace(zeroed.size() - 8, 8, QByteArray(8, '\0'));
+    const QByteArray bgText = ProjectTextFromJson(R"({"header": {"Icon": "icon.ico", "BGType": 2}})");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int exit;             // of check
+        QStringList says;     // words of check's message
+        bool engineStops;     // the engine says "loading stopped" (with --diagnose)
+        int engineExit;       // formrun FILE: 2 when FILE holds no package
+    };
+    const Case cases[] = {
+        {"a good package", good, 0, {}, false, 0},
+        {"an icon of garbage bytes", app(text, QByteArray("this is not an icon")), 1, {"file section", "icon", "neither"}, true, 0},
+        {"an icon of size 0", app(text, QByteArray()), 1, {"file section", "icon", "empty"}, true, 0},
+        {"an absent icon", app(text, std::nullopt), 1, {"file section", "icon", "absent"}, true, 0},
+        {"a background colour that is none, kind 0", app(WithLine(text, 14, "BGColor:clNoSuchColour"), IconBytes()), 1,
+         {"line 14", "BGColor", "clNoSuchColour"}, true, 0},
+        {"a background colour that is none, kind 2", app(WithLine(bgText, 14, "BGColor:clNoSuchColour"), IconBytes()), 0, {}, false, 0},
+        {"letters for Left", app(WithLine(text, 3, "Left:abc"), IconBytes()), 1, {"line 3: Left: not an integer"}, true, 0},
+        {"the last byte cut", good.left(good.size() - 1), 1, {"no package at the end of the file"}, false, 2},
+        {"a zeroed size", zeroed, 1, {"no package at the end of the file"}, false, 2},
+        {"the engine alone", ReadFile(QStringLiteral(FORMRUN_BINARY)), 1, {"no package at the end of the file"}, false, 2},
+    };
+    ScopedRuntimeDir runtime;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Write(QStringLiteral("case-app"), c.bytes);
+        MakeExecutable(file);
+        const ProgramRun run = Check(file);
+        EXPECT_TRUE(run.ExitedWith(c.exit)) << run.ExitCode << ": " << run.Err.constData();
+        const QString err = QString::fromUtf8(run.Err).trimmed();
+        EXPECT_TRUE(run.Out.isEmpty()); // never the file's bytes
+        EXPECT_EQ(err.count(u'\n'), 0) << err.toStdString();
+        EXPECT_FALSE(err.contains(QLatin1String("::"))) << err.toStdString();
+        EXPECT_EQ(err.isEmpty(), c.exit == 0) << err.toStdString();
+        for (const QString &word : c.says)
+            EXPECT_TRUE(err.contains(word)) << word.toStdString() << " in: " << err.toStdString();
+
+        const ProgramRun engine = RunProgram(QStringLiteral(FORMRUN_BINARY),
+                                             {file, QStringLiteral("--diagnose"), QStringLiteral("--inspect"), dir_.filePath(QStringLiteral("inspect.json"))});
+        EXPECT_TRUE(engine.ExitedWith(c.engineExit)) << engine.ExitCode << ": " << engine.Err.constData();
+        EXPECT_EQ(engine.Err.contains("loading stopped"), c.engineStops) << engine.Err.constData();
+        if (c.engineExit == 2) {
+            EXPECT_TRUE(engine.Err.contains("no package at the end of the file")) << engine.Err.constData();
+        }
+    }
+}
+
+// A FILE that is no regular file is refused at once, never waited on.
+TEST_F(FormpackCheck, FilesThatCannotBeReadAreSaidSo) {
+    const QString fifo = dir_.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char *name;
+        QString file;
+        const char *says;
+    } cases[] = {
+        {"missing", dir_.filePath(QStringLiteral("missing")), "No such file"},
+        {"a folder", dir_.path(), "folder"},
+        {"a FIFO", fifo, "not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *command : {"check", "dump"}) {
+            const ProgramRun run = Formpack({QLatin1String(command), c.file});
+            ASSERT_TRUE(run.Finished);
+            EXPECT_TRUE(run.ExitedWith(1)) << run.ExitCode;
+            EXPECT_TRUE(run.Err.contains(c.says)) << run.Err.constData();
+            EXPECT_TRUE(run.Err.contains(QFile::encodeName(c.file))) << run.Err.constData();
+            EXPECT_EQ(run.Err.trimmed().count('\n'), 0);
+        }
+    }
 }
 
 TEST(FormpackCommandLine, HelpOnEveryCommand) {

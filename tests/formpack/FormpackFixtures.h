@@ -9,7 +9,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QList>
+#include <QMap>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <optional>
@@ -17,7 +21,33 @@
 
 namespace formrun::test {
 
-inline ProgramRun Formpack(const QStringList &arguments) { return RunProgram(QStringLiteral(FORMPACK_BINARY), arguments); }
+// Runs formpack with ARGUMENTS; FORMRUN_CODEPAGE is unset unless ENV sets it.
+inline ProgramRun Formpack(const QStringList &arguments, const QMap<QString, QString> &env = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("FORMRUN_CODEPAGE"));
+    for (auto it = env.begin(); it != env.end(); ++it)
+        environment.insert(it.key(), it.value());
+    return RunProgram(QStringLiteral(FORMPACK_BINARY), arguments, environment);
+}
+
+// Everything below DIR, links included and never followed: each relative path with "file:"
+// and its bytes, "link:" and its target, or "folder".
+inline QMap<QString, QByteArray> TreeOf(const QString &dir) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString relative = QDir(dir).relativeFilePath(path);
+        if (info.isSymLink())
+            tree.insert(relative, "link:" + QFile::encodeName(info.symLinkTarget()));
+        else if (info.isDir())
+            tree.insert(relative, "folder");
+        else
+            tree.insert(relative, "file:" + ReadFile(path));
+    }
+    return tree;
+}
 
 // A project that names a file for every kind of entry, with items out of entry order so
 // that the section's order (images, then flash items, then image buttons) shows.
@@ -44,8 +74,11 @@ inline QStringList EveryEntryFileNames() {
             QStringLiteral("off.png"),  QStringLiteral("on.png"),   QStringLiteral("down.png")};
 }
 
-// Distinct contents per asset, so that an entry in the wrong place shows.
-inline QByteArray AssetContent(const QString &name) { return "content of " + name.toUtf8(); }
+// Distinct contents per asset, so that an entry in the wrong place shows; an icon is a real
+// icon, since build refuses a package whose icon the engine cannot load.
+inline QByteArray AssetContent(const QString &name) {
+    return name.endsWith(QLatin1String(".ico")) ? IconBytes() : "content of " + name.toUtf8();
+}
 
 inline void WriteAssets(const QString &dir, const QStringList &names) {
     for (const QString &name : names)

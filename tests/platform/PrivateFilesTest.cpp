@@ -260,5 +260,62 @@ TEST_F(PrivateFilesTest, AReaderDuringReplacementsSeesTheOldContentOrTheNewNever
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("target")});
 }
 
+// CreateNewFileIn makes a new file in an open folder and refuses every taken name, links
+// that point nowhere included, without writing through it.
+TEST_F(PrivateFilesTest, CreateNewFileInRefusesTakenNamesAndLinks) {
+    WriteFile(Path("target"), "target bytes");
+    WriteFile(Path("taken"), "taken bytes");
+    Link("target", "link");
+    Link("nowhere", "dangling");
+    QDir().mkpath(Path("folder"));
+    FileDescriptor folder = OpenFolder(dir_.path());
+    ASSERT_TRUE(folder.IsOpen());
+    for (const char *name : {"taken", "link", "dangling", "folder"}) {
+        SCOPED_TRACE(name);
+        errno = 0;
+        EXPECT_FALSE(CreateNewFileIn(folder.Get(), QLatin1String(name), 0644).IsOpen());
+        EXPECT_EQ(errno, EEXIST);
+    }
+    for (const char *name : {"", ".", "..", "a/b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(CreateNewFileIn(folder.Get(), QLatin1String(name), 0644).IsOpen());
+    }
+    EXPECT_EQ(ReadFile(Path("target")), QByteArray("target bytes"));
+    EXPECT_EQ(ReadFile(Path("taken")), QByteArray("taken bytes"));
+    EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));
+
+    FileDescriptor created = CreateNewFileIn(folder.Get(), QStringLiteral("new"), 0644);
+    ASSERT_TRUE(created.IsOpen());
+    EXPECT_TRUE(WriteWhole(created.Get(), "new bytes"));
+    EXPECT_TRUE(created.Close());
+    EXPECT_EQ(ReadFile(Path("new")), QByteArray("new bytes"));
+}
+
+// Reading never waits: a FIFO with no writer is refused at once, like a folder; a regular
+// file, also through a link, reads whole.
+TEST_F(PrivateFilesTest, ReadRegularFileReadsFilesOnlyAndNeverWaits) {
+    WriteFile(Path("file"), "file bytes");
+    Link("file", "link");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    QDir().mkpath(Path("folder"));
+    const struct {
+        const char *name;
+        std::optional<QByteArray> bytes;
+        const char *why;
+    } cases[] = {
+        {"file", QByteArray("file bytes"), ""},
+        {"link", QByteArray("file bytes"), ""},
+        {"fifo", std::nullopt, "not a regular file"},
+        {"folder", std::nullopt, "folder"},
+        {"missing", std::nullopt, "No such file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        EXPECT_EQ(ReadRegularFile(Path(c.name), &why), c.bytes);
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+    }
+}
+
 } // namespace
 } // namespace formrun::test

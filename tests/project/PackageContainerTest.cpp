@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace formrun {
 namespace {
 
@@ -69,6 +71,41 @@ TEST(Package, AnEngineWithNothingAppendedHasNoPackage) {
     EXPECT_FALSE(Package::Read(path, &error));
     EXPECT_TRUE(error.contains(QLatin1String("no package"))) << error.toStdString();
     EXPECT_FALSE(Package::Read(runtime.Path() + QStringLiteral("/missing"), &error));
+}
+
+// Only a regular file is read, and nothing is ever waited on: a FIFO is refused at once.
+TEST(Package, ReadsRegularFilesOnlyAndNeverWaits) {
+    test::ScopedRuntimeDir runtime;
+    const QString fifo = runtime.Path() + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char *says;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {runtime.Path(), "folder"},
+        {runtime.Path() + QStringLiteral("/missing"), "No such file"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(Package::Read(c.path, &error)) << c.path.toStdString();
+        EXPECT_TRUE(error.startsWith(c.path + QStringLiteral(": "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+    }
+}
+
+// Trailer numbers that point at bytes holding a NUL (an application with its last byte cut
+// off) describe no package: no project text holds one.
+TEST(Package, ATextWithANulByteIsNoPackage) {
+    test::ScopedRuntimeDir runtime;
+    const QByteArray withNul = QByteArray("engine") + ComposePackage(QByteArray("Left:\0x\r\n", 9), QByteArray());
+    QString error;
+    EXPECT_FALSE(Package::FromBytes(withNul, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(Package::Read(test::WriteFile(runtime.Path() + QStringLiteral("/nul"), withNul), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("no package at the end of the file"))) << error.toStdString();
+    const QByteArray plain = QByteArray("engine") + ComposePackage("text\r\n", QByteArray());
+    EXPECT_TRUE(Package::Read(test::WriteFile(runtime.Path() + QStringLiteral("/plain"), plain)));
 }
 
 TEST(Package, ThePackageCopyHoldsTheWholePackageAndIsOverwritten) {

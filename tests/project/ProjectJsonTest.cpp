@@ -1,5 +1,6 @@
 #include "project/ProjectJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -26,12 +27,94 @@ TEST(ProjectFromJson, AFieldOfTheWrongTypeIsNamed) {
         {R"({"menu": {}})", "menu: not a list"},
         {R"({"events": [{"Components": [{"Actions": [{"Param2b": "x"}]}]}]})",
          "events[0].Components[0].Actions[0].Param2b: not a 32-bit integer"},
+        {R"({"Events": []})", "Events: unknown key (the key is \"events\")"},
+        {R"({"events": [{}, {"Components": [{"Actions": [{"ActionId": 1}]}]}]})",
+         "events[1].Components[0].Actions[0].ActionId: unknown key (the key is \"ActionID\")"},
+        {R"({"events": [{"Components": [{"Name": "x"}]}]})", "events[0].Components[0].Name: unknown key"},
+        {R"({"events": [{"Count": 1}]})", "events[0].Count: unknown key"},
+        {R"({"items": [{"Font": "Arial"}]})", "items[0].Font: unknown key"},
+        {R"({"header": {"left": 1}})", "header.left: unknown key (the key is \"Left\")"},
+        {R"({"menu": [{"Caption": "F", "Items": [{"Caption": "G", "Hint": "h"}]}]})", "menu[0].Items[0].Hint: unknown key"},
+        {R"({"menu": ["File"]})", "menu[0]: not an object"},
+        {R"({"menu": [{"Name": 3}]})", "menu[0].Name: not a text"},
+        {R"({"menu": [{"Items": {}}]})", "menu[0].Items: not a list"},
+        {R"({"events": [{"Components": [{"ComponentName": 1}]}]})", "events[0].Components[0].ComponentName: not a text"},
+        {R"({"events": [{"ComponentCount": 1.5}]})", "events[0].ComponentCount: not a 32-bit integer"},
+        {R"({"events": [{"ComponentCount": 0}]})",
+         "events[0].ComponentCount: 0, but \"Components\" holds 0 (ComponentCount is the highest index: the number of entries minus one)"},
+        {R"({"events": [{"Components": [{"ActionsCount": 1, "Actions": [{}]}]}]})",
+         "events[0].Components[0].ActionsCount: 1, but \"Actions\" holds 1 (ActionsCount is the highest index: the number of entries minus one)"},
+        {R"({"header": {"Items": 0}})", "header.Items: 0, but \"items\" holds 0 (Items is the highest index: the number of items minus one)"},
+        {R"({"header": {"MenuCount": 1}})", "header.MenuCount: 1, but \"menu\" holds 0"},
+        {R"({"failure": {"line": 1}})",
+         "failure: this is the dump of a project that stopped loading; fix the project text it came from, or take \"failure\" out"},
+        {R"({"items": 3})", "items: not a list"},
+        {R"({"items": [3]})", "items[0]: not an object"},
     };
     for (const auto &c : cases) {
         QString error;
         EXPECT_FALSE(FromJson(c.json, &error)) << c.json;
         EXPECT_EQ(error, QString::fromLatin1(c.where)) << c.json;
     }
+}
+
+TEST(ProjectFromJson, ListsLongerThanTheLoaderHoldsAreNamed) {
+    auto many = [](const char *key, int count, const char *entry) {
+        QByteArray json = "{\"" + QByteArray(key) + "\": [";
+        for (int i = 0; i < count; ++i)
+            json += (i ? "," : "") + QByteArray(entry);
+        return json + "]}";
+    };
+    const struct {
+        QByteArray json;
+        const char *error;
+    } cases[] = {
+        {many("items", 1002, "{}"), "items: 1002 items, more than the 1001 the loader holds"},
+        {many("menu", 32, "{}"), "menu: 32 entries, more than the 31 the loader holds"},
+        {many("events", 43, "{}"), "events: 43 slots, more than the 42 the loader holds"},
+        {R"({"menu": [{"Items": [)" + QByteArray("{},").repeated(31) + "{}]}]}", "menu[0].Items: 32 sub-entries, more than the 31 the loader holds"},
+        {R"({"events": [{"Components": [)" + QByteArray("{},").repeated(101) + "{}]}]}",
+         "events[0].Components: 102 entries, more than the 101 the loader holds"},
+        {R"({"events": [{"Components": [{"Actions": [)" + QByteArray("{},").repeated(101) + "{}]}]}]}",
+         "events[0].Components[0].Actions: 102 actions, more than the 101 the loader holds"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(ProjectFromJson(QJsonDocument::fromJson(c.json).object(), &error));
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+    }
+    QString error;
+    EXPECT_TRUE(ProjectFromJson(QJsonDocument::fromJson(many("items", 1001, "{}")).object(), &error)) << error.toStdString();
+}
+
+// In the JSON form an action without "ConditionID" has no condition: -1, not 0 ("is checked").
+TEST(ProjectFromJson, AnActionWithoutConditionIdHasNone) {
+    QString error;
+    const auto project = FromJson(R"({"events": [{"Components": [{"Actions": [{"ActionID": 3}, {"ConditionID": 0}]}]}]})", &error);
+    ASSERT_TRUE(project) << error.toStdString();
+    const TComponentAndAction &entry = project->Events.Slots[0].Components[0];
+    EXPECT_EQ(entry.Actions[0].ConditionID, -1);
+    EXPECT_EQ(entry.Actions[1].ConditionID, 0);
+    EXPECT_EQ(project->Events.Slots[1].ComponentCount, -1);
+    // And the dump leaves -1 out, as it leaves out every other default, but shows 0.
+    const QJsonArray actions = ProjectToJson(*project).value(QStringLiteral("events")).toArray()[0].toObject()
+                                   .value(QStringLiteral("Components")).toArray()[0].toObject()
+                                   .value(QStringLiteral("Actions")).toArray();
+    EXPECT_FALSE(actions[0].toObject().contains(QStringLiteral("ConditionID")));
+    EXPECT_EQ(actions[1].toObject().value(QStringLiteral("ConditionID")), QJsonValue(0));
+}
+
+// The JSON form that dump prints is what ProjectFromJson takes, key for key.
+TEST(ProjectFromJson, TakesWhatTheDumpPrints) {
+    QString error;
+    const auto project = FromJson(R"({"header": {"Title": "T"}, "menu": [{"Caption": "F", "Name": "F", "Items": [{"Caption": "G", "Name": "G"}]}],
+        "items": [{"ItemType": 1, "Name": "Ok"}],
+        "events": [{"Components": [{"ComponentName": "Ok", "Actions": [{"ActionID": 3, "Param1": "x", "ConditionID": 0}]}]}]})", &error);
+    ASSERT_TRUE(project) << error.toStdString();
+    const QJsonObject dump = ProjectToJson(*project);
+    const auto again = ProjectFromJson(dump, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    EXPECT_EQ(ProjectToJson(*again), dump);
 }
 
 TEST(ProjectFromJson, TheWholeRangeOfIntegersIsTaken) {

@@ -1,32 +1,39 @@
 #include "Formpack.h"
 
 #include "project/FileSectionPlan.h"
+#include "project/LoadVerdict.h"
 #include "project/PackageContainer.h"
 #include "project/ProjectJson.h"
 #include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace formrun {
 
 namespace {
 
+// The whole of PATH, a regular file; never waits on a FIFO.
 std::optional<QByteArray> ReadWhole(const QString &path, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = path + QStringLiteral(": ") + file.errorString();
-        return std::nullopt;
-    }
-    return file.readAll();
+    QString why;
+    auto bytes = ReadRegularFile(path, &why);
+    if (!bytes)
+        *error = path + QStringLiteral(": ") + why;
+    return bytes;
 }
 
-bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error, bool executable = false) {
+bool SaveWhole(const QString &path, const QByteArray &bytes, QString *error, bool executable = false) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         *error = path + QStringLiteral(": ") + file.errorString();
@@ -44,9 +51,7 @@ bool WriteWhole(const QString &path, const QByteArray &bytes, QString *error, bo
     return true;
 }
 
-QString Failure(const QString &name, const LoadFailure &failure) {
-    return QStringLiteral("%1:%2: %3").arg(name).arg(failure.Line).arg(failure.Reason);
-}
+QByteArray Bytes(std::string_view view) { return QByteArray(view.data(), static_cast<qsizetype>(view.size())); }
 
 // The name an entry's file has in an assets folder: the file-name part of the builder's path.
 QString AssetName(const PlannedEntry &entry) {
@@ -57,18 +62,57 @@ QString AssetName(const PlannedEntry &entry) {
 
 bool NamesFile(const PlannedEntry &entry) { return !AssetName(entry).trimmed().isEmpty(); }
 
+// Where the builder's path of an entry stands in the project text, for messages.
+QString WhereNamed(const PlannedEntry &entry) {
+    switch (entry.EntryKind) {
+    case PlannedEntry::Icon: return QStringLiteral("header line %1 \"Icon:\"").arg(int(HeaderLine::Icon));
+    case PlannedEntry::Background: return QStringLiteral("header line %1 \"BGImage:\"").arg(int(HeaderLine::BGImage));
+    case PlannedEntry::Splash: return QStringLiteral("header line %1 \"SplashPath:\"").arg(int(HeaderLine::SplashPath));
+    case PlannedEntry::ImageButtonOff: return QStringLiteral("its MouseOffLocation");
+    case PlannedEntry::ImageButtonOn: return QStringLiteral("its MouseOnLocation");
+    case PlannedEntry::ImageButtonDown: return QStringLiteral("its MouseDownLocation");
+    default: return QStringLiteral("its Location");
+    }
+}
+
+// Line and column (1-based) of byte OFFSET of BYTES.
+QString LineAndColumn(const QByteArray &bytes, qsizetype offset) {
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    const QByteArray before = bytes.left(offset);
+    const qsizetype line = before.count('\n') + 1;
+    const qsizetype column = offset - (before.lastIndexOf('\n') + 1) + 1;
+    return QStringLiteral("%1:%2").arg(line).arg(column);
+}
+
+QString CodePoint(const QString &character) {
+    const QList<uint> ucs4 = character.toUcs4();
+    return ucs4.isEmpty() ? QString() : QStringLiteral("U+%1").arg(ucs4.first(), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+bool LooksLikeJson(const QByteArray &bytes) {
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.mid(3);
+    return body.trimmed().startsWith('{');
+}
+
 } // namespace
 
 std::optional<ProjectSource> ProjectSourceFromBytes(const QByteArray &bytes, const QString &name,
                                                     const CodePage &codePage, QString *error) {
     ProjectSource source;
-    if (bytes.trimmed().startsWith('{')) {
+    source.Name = name;
+    if (LooksLikeJson(bytes)) {
+        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
         QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            *error = QStringLiteral("%1:%2: not valid JSON: %3")
+                         .arg(name, LineAndColumn(body, parseError.offset), parseError.errorString());
+            return std::nullopt;
+        }
         if (!doc.isObject()) {
-            *error = QStringLiteral("%1: not a JSON object: %2 at offset %3")
-                         .arg(name, parseError.errorString())
-                         .arg(parseError.offset);
+            *error = name + QStringLiteral(": not a JSON object");
             return std::nullopt;
         }
         QString jsonError;
@@ -77,13 +121,36 @@ std::optional<ProjectSource> ProjectSourceFromBytes(const QByteArray &bytes, con
             *error = name + QStringLiteral(": ") + jsonError;
             return std::nullopt;
         }
-        source.Text = WriteProjectText(*project, codePage);
-    } else {
-        source.Text = bytes;
+        // Checked like the font colour, whatever the background's kind.
+        if (!TextToColor(project->Header.BGColor)) {
+            *error = QStringLiteral("%1: header.BGColor: not a colour: \"%2\"").arg(name, project->Header.BGColor);
+            return std::nullopt;
+        }
+        TracedProjectText traced = WriteTracedProjectText(*project, codePage);
+        if (traced.Unencodable) {
+            *error = QStringLiteral("%1: %2: \"%3\" (%4) has no place in the code page %5; choose one that holds it with "
+                                    "--codepage or FORMRUN_CODEPAGE")
+                         .arg(name, traced.Unencodable->Path, traced.Unencodable->Character,
+                              CodePoint(traced.Unencodable->Character), codePage.Name());
+            return std::nullopt;
+        }
+        source.Text = std::move(traced.Text);
+        source.FromJson = true;
+        source.Project = ParseProjectText(std::string_view(source.Text.constData(), static_cast<size_t>(source.Text.size())), codePage);
+        if (source.Project.Failure) {
+            // The text is generated: its lines mean nothing to the author, the JSON path does.
+            const int line = source.Project.Failure->Line;
+            const QString path = line >= 1 && line <= traced.LinePaths.size() ? traced.LinePaths[line - 1] : QString();
+            *error = QStringLiteral("%1: %2%3").arg(name, path.isEmpty() ? QString() : path + QStringLiteral(": "),
+                                                    source.Project.Failure->Reason);
+            return std::nullopt;
+        }
+        return source;
     }
+    source.Text = bytes;
     source.Project = ParseProjectText(std::string_view(source.Text.constData(), static_cast<size_t>(source.Text.size())), codePage);
     if (source.Project.Failure) {
-        *error = Failure(name, *source.Project.Failure);
+        *error = QStringLiteral("%1:%2: %3").arg(name).arg(source.Project.Failure->Line).arg(source.Project.Failure->Reason);
         return std::nullopt;
     }
     return source;
@@ -97,35 +164,58 @@ std::optional<ProjectSource> ReadProjectSource(const QString &path, const CodePa
 }
 
 std::optional<QByteArray> BuildPackage(const ProjectSource &source, const QString &assets, const QString &player,
-                                       QString *error) {
+                                       QString *error, QStringList *notes) {
     QByteArray section;
+    QString iconPath;
     for (const PlannedEntry &entry : PlanFileSection(source.Project)) {
         QString path;
-        if (entry.EntryKind == PlannedEntry::Player)
-            path = player;
-        else if (NamesFile(entry))
+        if (entry.EntryKind == PlannedEntry::Player) {
+            const QString inAssets = QDir(assets).filePath(QStringLiteral("mplayer.exe"));
+            path = !player.isEmpty() ? player : QFileInfo(inAssets).isFile() ? inAssets : QString();
+            if (path.isEmpty() && notes) {
+                *notes << QStringLiteral("the project has a media item but no player was given (--player FILE, or "
+                                         "mplayer.exe in the assets folder): its media will not play");
+            }
+        } else if (NamesFile(entry)) {
             path = QDir(assets).filePath(AssetName(entry));
-        if (path.isEmpty() && entry.EntryKind == PlannedEntry::Icon) {
-            // The engine stops loading at an absent icon, so such a package could never run.
-            *error = QStringLiteral("the project names no icon file (header line %1, \"Icon:\"); the application needs one")
-                         .arg(int(HeaderLine::Icon));
-            return std::nullopt;
+        } else if (entry.EntryKind == PlannedEntry::Icon) {
+            // The engine stops loading at an absent icon, so the icon is always needed: a
+            // project that names none takes it from "icon.ico", the name unpack gives it.
+            path = QDir(assets).filePath(QStringLiteral("icon.ico"));
+            if (!QFileInfo(path).isFile()) {
+                *error = QStringLiteral("the project names no icon file (%1 is empty) and the assets folder holds no "
+                                        "icon.ico; the application needs an icon")
+                             .arg(WhereNamed(entry));
+                return std::nullopt;
+            }
         }
+        if (entry.EntryKind == PlannedEntry::Icon)
+            iconPath = path;
         if (path.isEmpty()) {
             AppendFileEntry(section, std::nullopt);
             continue;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1 \"%2\": %3").arg(entry.Label, path, file.errorString());
+        QString why;
+        const auto bytes = ReadRegularFile(path, &why);
+        if (!bytes) {
+            *error = QStringLiteral("%1 \"%2\": %3").arg(entry.Label, path, why);
             return std::nullopt;
         }
-        AppendFileEntry(section, file.readAll());
+        AppendFileEntry(section, *bytes);
+    }
+    // The package must load whole in the engine: the same verdict `check` gives.
+    if (const auto stop = LoadVerdict(source.Project, std::string_view(section.constData(), static_cast<size_t>(section.size())))) {
+        if (stop->Line > 0)
+            *error = source.FromJson ? QStringLiteral("%1: %2").arg(source.Name, stop->Reason)
+                                     : QStringLiteral("%1:%2: %3").arg(source.Name).arg(stop->Line).arg(stop->Reason);
+        else
+            *error = QStringLiteral("icon \"%1\": %2").arg(iconPath, stop->Reason);
+        return std::nullopt;
     }
     return ComposePackage(source.Text, section);
 }
 
-bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString *error) {
+bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString *error, QStringList *notes) {
     const auto source = ReadProjectSource(options.Project, codePage, error);
     if (!source)
         return false;
@@ -138,18 +228,18 @@ bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString
         *error = QStringLiteral("--player: the project has no media item, so its package carries no player");
         return false;
     }
-    const auto package = BuildPackage(*source, assets, options.Player, error);
+    const auto package = BuildPackage(*source, assets, options.Player, error, notes);
     if (!package)
         return false;
     const auto engine = ReadWhole(options.Engine, error);
     if (!engine)
         return false;
-    return WriteWhole(options.Output, *engine + *package, error, true);
+    return SaveWhole(options.Output, *engine + *package, error, true);
 }
 
 namespace {
 
-// The package at the end of FILE, or FILE itself read as a project text.
+// The package at the end of FILE, or FILE itself read as a project text or its JSON form.
 struct Loaded {
     std::optional<Package> FromPackage;
     QByteArray Text;
@@ -157,80 +247,206 @@ struct Loaded {
 };
 
 std::optional<Loaded> LoadFile(const QString &file, const CodePage &codePage, QString *error) {
+    const auto bytes = ReadWhole(file, error);
+    if (!bytes)
+        return std::nullopt;
     Loaded loaded;
-    QString packageError;
-    loaded.FromPackage = Package::Read(file, &packageError);
+    loaded.FromPackage = Package::FromBytes(*bytes);
     if (loaded.FromPackage) {
-        const std::string_view text = loaded.FromPackage->ProjectText();
-        loaded.Text = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-    } else {
-        const auto bytes = ReadWhole(file, error);
-        if (!bytes)
+        loaded.Text = Bytes(loaded.FromPackage->ProjectText());
+    } else if (LooksLikeJson(*bytes)) {
+        const auto source = ProjectSourceFromBytes(*bytes, file, codePage, error);
+        if (!source)
             return std::nullopt;
-        if (bytes->trimmed().startsWith('{')) {
-            const auto source = ProjectSourceFromBytes(*bytes, file, codePage, error);
-            if (!source)
-                return std::nullopt;
-            loaded.Text = source->Text;
-        } else {
-            loaded.Text = *bytes;
-        }
+        loaded.Text = source->Text;
+    } else if (bytes->contains('\0')) {
+        // A project text never holds a NUL byte; an executable or a cut package does.
+        *error = file + QStringLiteral(": no package at the end of the file, and it is no project text");
+        return std::nullopt;
+    } else {
+        loaded.Text = *bytes;
     }
     loaded.Project = ParseProjectText(std::string_view(loaded.Text.constData(), static_cast<size_t>(loaded.Text.size())), codePage);
     return loaded;
 }
 
-} // namespace
+// A name for an entry whose own name cannot be used.
+QString OwnName(const PlannedEntry &entry) {
+    switch (entry.EntryKind) {
+    case PlannedEntry::Icon: return QStringLiteral("icon.ico");
+    case PlannedEntry::Background: return QStringLiteral("background");
+    case PlannedEntry::Splash: return QStringLiteral("splash");
+    case PlannedEntry::Image: return QStringLiteral("item%1-picture").arg(entry.ItemIndex);
+    case PlannedEntry::Flash: return QStringLiteral("item%1-movie").arg(entry.ItemIndex);
+    case PlannedEntry::ImageButtonOff: return QStringLiteral("item%1-mouse-off").arg(entry.ItemIndex);
+    case PlannedEntry::ImageButtonOn: return QStringLiteral("item%1-mouse-on").arg(entry.ItemIndex);
+    case PlannedEntry::ImageButtonDown: return QStringLiteral("item%1-mouse-down").arg(entry.ItemIndex);
+    case PlannedEntry::Player: return QStringLiteral("mplayer.exe");
+    }
+    return QStringLiteral("entry");
+}
 
-bool UnpackCommand(const QString &file, const QString &dir, const CodePage &codePage, QString *error) {
-    QString packageError;
-    const auto package = Package::Read(file, &packageError);
-    if (!package) {
-        *error = packageError;
-        return false;
+bool NameUsable(const QString &name) {
+    const QByteArray native = QFile::encodeName(name);
+    return !name.trimmed().isEmpty() && native.size() <= 255 && !native.contains('/') && native != "." && native != "..";
+}
+
+// One file unpack writes.
+struct Planned {
+    QString Name;
+    QByteArray Bytes;
+    QString Label; // what it is, for messages
+};
+
+class UnpackPlan {
+public:
+    const std::vector<Planned> &Files() const { return files_; }
+
+    // NAME, or NAME with "-2", "-3", ... before its extension: the first that no planned
+    // file takes. (A name that exists in the folder is not avoided: creating it fails and
+    // nothing is unpacked, rather than files landing beside the ones already there.)
+    QString Free(const QString &name) const {
+        if (!byName_.contains(name))
+            return name;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString stem = dot > 0 ? name.left(dot) : name;
+        const QString extension = dot > 0 ? name.mid(dot) : QString();
+        for (int n = 2;; ++n) {
+            const QString candidate = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(extension);
+            if (!byName_.contains(candidate))
+                return candidate;
+        }
     }
-    if (!QDir().mkpath(dir)) {
-        *error = dir + QStringLiteral(": cannot create the folder");
-        return false;
+
+    const Planned *Find(const QString &name) const {
+        const auto it = byName_.constFind(name);
+        return it == byName_.constEnd() ? nullptr : &files_[*it];
     }
-    const std::string_view text = package->ProjectText();
-    const QByteArray textBytes(text.data(), static_cast<qsizetype>(text.size()));
-    if (!WriteWhole(QDir(dir).filePath(QStringLiteral("project.txt")), textBytes, error))
-        return false;
-    const TProject project = ParseProjectText(text, codePage);
-    if (project.Failure) {
-        *error = Failure(file, *project.Failure) + QStringLiteral(" (project.txt written; the files cannot be told apart)");
-        return false;
+
+    void Add(Planned file) {
+        byName_.insert(file.Name, files_.size());
+        files_.push_back(std::move(file));
     }
-    QHash<QString, QByteArray> written{{QStringLiteral("project.txt"), textBytes}};
-    FileSectionReader reader(package->FileSection());
-    for (const PlannedEntry &entry : PlanFileSection(project)) {
-        const FileEntry data = reader.Next();
-        if (!data.Present)
-            continue;
-        QString name = AssetName(entry);
-        if (name.trimmed().isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) {
-            *error = QStringLiteral("file section: the %1 is present but the project names no file for it").arg(entry.Label);
+
+private:
+    std::vector<Planned> files_;
+    QHash<QString, size_t> byName_;
+};
+
+// Creates every planned file new in DIR; on any failure removes what it made, the folder
+// too when it made it, and says why.
+bool WriteNewFiles(const QString &dir, const std::vector<Planned> &files, QString *error) {
+    const bool existed = QFileInfo(dir).isDir();
+    if (!existed) {
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (!QDir().mkpath(parent) || !QDir().mkdir(dir)) {
+            *error = dir + QStringLiteral(": cannot create the folder");
             return false;
         }
-        const QByteArray bytes(data.Data.data(), static_cast<qsizetype>(data.Data.size()));
-        const auto same = written.constFind(name);
-        if (same != written.constEnd()) {
-            if (*same == bytes)
-                continue;
-            *error = QStringLiteral("file section: the %1 and another entry are both named \"%2\" with different contents")
-                         .arg(entry.Label, name);
-            return false;
-        }
-        if (!WriteWhole(QDir(dir).filePath(name), bytes, error))
-            return false;
-        written.insert(name, bytes);
     }
-    if (reader.Truncated()) {
-        *error = QStringLiteral("file section: an entry reaches past the end of the package");
+    FileDescriptor folder = OpenFolder(dir);
+    if (!folder.IsOpen()) {
+        *error = dir + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
+    std::vector<QByteArray> made;
+    auto undo = [&](const QString &name, int err, const QString &extra) {
+        for (const QByteArray &native : made)
+            ::unlinkat(folder.Get(), native.constData(), 0);
+        folder.Close();
+        if (!existed)
+            QDir().rmdir(dir);
+        *error = QStringLiteral("%1: %2%3; nothing was unpacked")
+                     .arg(QDir(dir).filePath(name), QString::fromLocal8Bit(std::strerror(err)), extra);
+        return false;
+    };
+    for (const Planned &file : files) {
+        FileDescriptor out = CreateNewFileIn(folder.Get(), file.Name, 0644);
+        if (!out.IsOpen()) {
+            const int err = errno;
+            return undo(file.Name, err,
+                        err == EEXIST ? QStringLiteral(" (unpack creates every file new: it never replaces a file or writes "
+                                                       "through a link)")
+                                      : QString());
+        }
+        made.push_back(QFile::encodeName(file.Name));
+        const bool written = WriteWhole(out.Get(), std::string_view(file.Bytes.constData(), static_cast<size_t>(file.Bytes.size())));
+        int err = errno;
+        const bool closed = out.Close();
+        if (written && !closed)
+            err = errno;
+        if (!written || !closed)
+            return undo(file.Name, err, QString());
     }
     return true;
+}
+
+} // namespace
+
+bool UnpackCommand(const QString &file, const QString &dir, const CodePage &codePage, QString *error, QStringList *notes) {
+    QStringList ignored;
+    if (!notes)
+        notes = &ignored;
+    const auto package = Package::Read(file, error);
+    if (!package)
+        return false;
+    const QByteArray text = Bytes(package->ProjectText());
+    const TProject project = ParseProjectText(package->ProjectText(), codePage);
+    if (project.Failure) {
+        *error = QStringLiteral("%1:%2: %3; without the whole project text its files cannot be told apart, so nothing was unpacked")
+                     .arg(file).arg(project.Failure->Line).arg(project.Failure->Reason);
+        return false;
+    }
+
+    // Everything is planned before anything is written.
+    UnpackPlan plan;
+    plan.Add({QStringLiteral("project.txt"), text, QStringLiteral("the project text")});
+    bool renamed = false;
+    FileSectionReader reader(package->FileSection());
+    for (const PlannedEntry &entry : PlanFileSection(project)) {
+        const size_t at = reader.Position();
+        const FileEntry data = reader.Next();
+        if (reader.Truncated()) {
+            *error = QStringLiteral("%1: file section: the %2 entry at byte %3 reaches past the end of the package, which is "
+                                    "cut short; nothing was unpacked")
+                         .arg(file, entry.Label)
+                         .arg(at);
+            return false;
+        }
+        if (!data.Present)
+            continue;
+        const QByteArray bytes = Bytes(data.Data);
+        const QString wanted = AssetName(entry);
+        const QString described = entry.BuilderPath.isEmpty() ? entry.Label
+                                                              : QStringLiteral("%1 \"%2\"").arg(entry.Label, entry.BuilderPath);
+        if (!NameUsable(wanted)) {
+            const QString name = plan.Free(OwnName(entry));
+            *notes << QStringLiteral("%1: the %2 has no usable file name (%3 %4)")
+                          .arg(name, described, WhereNamed(entry),
+                               wanted.trimmed().isEmpty() ? QStringLiteral("names no file") : QStringLiteral("names none that can be written"));
+            plan.Add({name, bytes, described});
+            renamed = renamed || entry.EntryKind != PlannedEntry::Icon || name != u"icon.ico";
+            continue;
+        }
+        if (const Planned *same = plan.Find(wanted)) {
+            if (same->Bytes == bytes && same->Name != u"project.txt")
+                continue; // one file serves both entries, as build takes it for both
+            const QString name = plan.Free(wanted);
+            *notes << QStringLiteral("%1: the %2, written apart: \"%3\" is taken by the %4, with other bytes")
+                          .arg(name, described, wanted, same->Label);
+            plan.Add({name, bytes, described});
+            renamed = true;
+            continue;
+        }
+        plan.Add({wanted, bytes, described});
+    }
+    const size_t trailing = package->FileSection().size() - reader.Position();
+    if (trailing > 0)
+        *notes << QStringLiteral("%1 bytes follow the last entry of the file section: no entry holds them, they were not unpacked").arg(trailing);
+    if (renamed)
+        *notes << QStringLiteral("build takes each file by the name the project text gives: rename the files above, or edit their "
+                                 "paths in project.txt, to build this package again");
+    return WriteNewFiles(dir, plan.Files(), error);
 }
 
 std::optional<QByteArray> DumpCommand(const QString &file, const CodePage &codePage, QString *error) {
@@ -245,28 +461,33 @@ std::optional<QString> CheckCommand(const QString &file, const CodePage &codePag
     if (!loaded)
         return std::nullopt;
     const TProject &project = loaded->Project;
-    if (project.Failure)
-        return QStringLiteral("line %1: %2").arg(project.Failure->Line).arg(project.Failure->Reason);
-    if (project.Header.BGType == 0 && !TextToColor(project.Header.BGColor))
-        return QStringLiteral("line %1: BGColor: not a colour: \"%2\"").arg(int(HeaderLine::BGColor)).arg(project.Header.BGColor);
-    if (!loaded->FromPackage)
+    if (!loaded->FromPackage) {
+        // A project text alone: its own failure, and the background colour the engine reads
+        // with the file section.
+        if (project.Failure)
+            return LoadFailureText(*project.Failure);
+        if (const auto stop = BackgroundStop(project.Header))
+            return LoadFailureText(*stop);
         return QString();
+    }
+    const std::string_view section = loaded->FromPackage->FileSection();
+    // The engine's verdict first: where it stops loading.
+    if (const auto stop = LoadVerdict(project, section))
+        return LoadFailureText(*stop);
 
-    FileSectionReader reader(loaded->FromPackage->FileSection());
+    FileSectionReader reader(section);
     for (const PlannedEntry &entry : PlanFileSection(project)) {
         const size_t at = reader.Position();
         // An entry that is missing altogether is not the same package as one written absent (-1).
-        if (at == loaded->FromPackage->FileSection().size())
+        if (at == section.size())
             return QStringLiteral("file section: it ends before the %1 entry").arg(entry.Label);
         const FileEntry data = reader.Next();
         if (reader.Truncated())
             return QStringLiteral("file section: the %1 entry at byte %2 reaches past the end of the package").arg(entry.Label).arg(at);
-        if (entry.EntryKind == PlannedEntry::Icon && !data.Present)
-            return QStringLiteral("file section: the icon entry is absent");
         if (!data.Present && NamesFile(entry) && entry.EntryKind != PlannedEntry::Player)
             return QStringLiteral("file section: the %1 \"%2\" is absent").arg(entry.Label, entry.BuilderPath);
     }
-    const size_t left = loaded->FromPackage->FileSection().size() - reader.Position();
+    const size_t left = section.size() - reader.Position();
     if (left > 0)
         return QStringLiteral("file section: %1 bytes follow the last entry").arg(left);
     return QString();

@@ -1,12 +1,14 @@
 #pragma once
 
 // The work of `formpack`: building, unpacking, dumping and checking packages. Every
-// function reports its first error as one line naming the file, line or entry.
+// function reports its first error as one line naming the file and the line, the JSON path
+// or the entry.
 
 #include "project/ProjectText.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,37 +20,53 @@ class CodePage;
 struct ProjectSource {
     QByteArray Text;   // the project text bytes that go into the package
     TProject Project;  // what the loader reads from them
+    QString Name;      // the file it came from, for messages
+    bool FromJson = false;
 };
 
-// Reads PATH: JSON when it holds a JSON object, else a project text.
+// Reads PATH: JSON when it holds a JSON object, else a project text. A project text must
+// load whole ("PATH:LINE: reason"); a JSON project must be exactly the JSON form, and every
+// mistake is named by its JSON path ("PATH: items[2].X: not a 32-bit integer"), a text the
+// code page cannot hold included.
 std::optional<ProjectSource> ReadProjectSource(const QString &path, const CodePage &codePage, QString *error);
 // The same from bytes; NAME is used in messages.
 std::optional<ProjectSource> ProjectSourceFromBytes(const QByteArray &bytes, const QString &name,
                                                     const CodePage &codePage, QString *error);
 
 // The whole package (project text, file section, trailer) for SOURCE, every named file
-// taken from ASSETS by its file-name part; the player entry from PLAYER when the project
-// has a media item (absent when PLAYER is empty).
+// taken from ASSETS by its file-name part: the icon from "icon.ico" when the project names
+// none; the player from PLAYER, else from "mplayer.exe" in ASSETS, when the project has a
+// media item (absent when neither is there). Refused when the engine would not load the
+// package whole: an icon that is neither an icon nor a picture, a background colour that
+// names no colour.
 std::optional<QByteArray> BuildPackage(const ProjectSource &source, const QString &assets, const QString &player,
-                                       QString *error);
+                                       QString *error, QStringList *notes = nullptr);
 
 struct BuildOptions {
     QString Project;
     QString Assets;  // default: the project's folder
     QString Engine;  // default: the formrun beside formpack
-    QString Player;
+    QString Player;  // default: mplayer.exe in the assets folder
     QString Output;
 };
-bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString *error);
+// NOTES gets what the author should know that is no error (a media item without a player).
+bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString *error, QStringList *notes = nullptr);
 
-// Writes project.txt exactly as stored and every embedded file under its safe name into DIR.
-bool UnpackCommand(const QString &file, const QString &dir, const CodePage &codePage, QString *error);
+// Writes project.txt exactly as stored and every embedded file into DIR (made when
+// missing), each under the file-name part of its path. A file whose name is missing,
+// unusable or taken by another file with other bytes is written under a name of its own,
+// and NOTES says which and why. Every file is created new: a name that exists in DIR, even
+// as a link, is never written through, and on any error everything written is removed again.
+bool UnpackCommand(const QString &file, const QString &dir, const CodePage &codePage, QString *error,
+                   QStringList *notes = nullptr);
 
-// The loader's view of FILE (a file with a package at its end, or a project text) as JSON.
+// The loader's view of FILE (a file with a package at its end, a project text or its JSON
+// form) as JSON.
 std::optional<QByteArray> DumpCommand(const QString &file, const CodePage &codePage, QString *error);
 
-// Empty when the whole project text loads and every named file is present; else the
-// first problem: "line N: reason" or "file section: ...".
+// Empty when FILE loads whole, as the engine's own verdict says, and its file section holds
+// every file the project names and nothing more; else the first problem: "line N: reason"
+// or "file section: ...".
 std::optional<QString> CheckCommand(const QString &file, const CodePage &codePage, QString *error);
 
 } // namespace formrun

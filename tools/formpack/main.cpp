@@ -31,15 +31,37 @@ const char *const Usage =
     "Commands:\n"
     "  build PROJECT [--assets DIR] [--engine FILE] [--player FILE] -o OUT\n"
     "        Pack PROJECT (a project text or its JSON form) onto a copy of the engine.\n"
-    "  unpack FILE -o DIR   Write FILE's project.txt and embedded files into DIR.\n"
-    "  dump FILE            Print what the loader reads from FILE as JSON.\n"
-    "  check FILE           Exit 0 when FILE loads whole and every named file is present.\n"
+    "        A project text must load whole; a JSON project must be exactly the JSON form\n"
+    "        (no unknown key, no value of the wrong type, whole numbers only, text the code\n"
+    "        page holds), and each mistake is named by its JSON path. Every file the\n"
+    "        project names comes from DIR by its file-name part, the player from --player\n"
+    "        or DIR/mplayer.exe. OUT is written only when the engine would load it whole.\n"
+    "  unpack FILE -o DIR\n"
+    "        Write FILE's project.txt exactly as stored and every embedded file into DIR.\n"
+    "        Each file is created new and no link is ever written through; a file whose\n"
+    "        name is missing or taken by other bytes gets a name of its own, said on\n"
+    "        stdout. On an error nothing is left behind.\n"
+    "  dump FILE\n"
+    "        Print what the loader holds after reading FILE, as JSON: the header lines\n"
+    "        read, the menu and the items, all 42 event slots by number, and \"failure\"\n"
+    "        with the line and reason when loading stops.\n"
+    "  check FILE\n"
+    "        Exit 0 when the engine loads FILE whole (its own verdict: the project text,\n"
+    "        the icon, the background colour) and its file section holds every file the\n"
+    "        project names; else print \"FILE: line N: reason\" or \"FILE: file section:\n"
+    "        ...\" and exit 1.\n"
     "\n"
-    "Every command takes --codepage NAME (default windows-1252) and --help.\n";
+    "FILE is an application with a package at its end, or a project text or its JSON form\n"
+    "(dump and check). A file with neither is \"no package at the end of the file\".\n"
+    "Every error is one line on stderr and a non-zero exit. Every command takes --help and\n"
+    "--codepage NAME (default $FORMRUN_CODEPAGE, else windows-1252; an unknown name is an\n"
+    "error).\n";
 
 struct Command {
     QCommandLineParser parser;
-    QCommandLineOption codepage{QStringLiteral("codepage"), QStringLiteral("8-bit code page of the project text."), QStringLiteral("NAME")};
+    QCommandLineOption codepage{QStringLiteral("codepage"),
+                                QStringLiteral("8-bit code page of the project text (default $FORMRUN_CODEPAGE, else windows-1252)."),
+                                QStringLiteral("NAME")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     std::shared_ptr<const CodePage> page;
 
@@ -62,10 +84,10 @@ struct Command {
         }
         if (parser.positionalArguments().size() != positionals)
             return Fail(QStringLiteral("%1 takes %2 file argument(s); see 'formpack %1 --help'").arg(name).arg(positionals));
-        const QString pageName = parser.isSet(codepage) ? parser.value(codepage) : QString::fromLatin1(CodePage::DefaultName);
-        page = CodePage::Open(pageName);
+        QString error;
+        page = CodePage::Choose(parser.value(codepage), &error);
         if (!page)
-            return Fail(QStringLiteral("unknown code page \"%1\"").arg(pageName));
+            return Fail(error);
         return std::nullopt;
     }
 };
@@ -88,10 +110,19 @@ int main(int argc, char *argv[]) {
     QString error;
 
     if (name == QStringLiteral("build")) {
-        Command c(QStringLiteral("Pack PROJECT onto a copy of the engine."), QStringLiteral("PROJECT"));
+        Command c(QStringLiteral(
+                      "Pack PROJECT (a project text or its JSON form) onto a copy of the engine.\n"
+                      "A project text must load whole. A JSON project must be exactly the JSON form that dump prints:\n"
+                      "an unknown key, a value of the wrong type, a number that is not whole, a colour that names no\n"
+                      "colour or a text the code page cannot hold is an error naming its JSON path. An action without\n"
+                      "\"ConditionID\" has none (-1). Every file the project names is taken from the assets folder by\n"
+                      "the file-name part of its path (the icon from icon.ico when the project names none); the player\n"
+                      "from --player, else mplayer.exe in the assets folder, when the project has a media item.\n"
+                      "OUT is written only when the engine would load the package whole."),
+                  QStringLiteral("PROJECT"));
         const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Folder with the files the project names (default: the project's folder)."), QStringLiteral("DIR"));
         const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("The engine to copy (default: the formrun beside formpack)."), QStringLiteral("FILE"));
-        const QCommandLineOption player(QStringLiteral("player"), QStringLiteral("The player to carry when the project has a media item."), QStringLiteral("FILE"));
+        const QCommandLineOption player(QStringLiteral("player"), QStringLiteral("The player to carry when the project has a media item (default: mplayer.exe in the assets folder)."), QStringLiteral("FILE"));
         const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The application to write."), QStringLiteral("OUT"));
         c.parser.addOptions({assets, engine, player, output});
         if (auto done = c.Parse(args, name, 1))
@@ -105,20 +136,41 @@ int main(int argc, char *argv[]) {
                                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/formrun");
         options.Player = c.parser.value(player);
         options.Output = c.parser.value(output);
-        return BuildCommand(options, *c.page, &error) ? 0 : Fail(error);
+        QStringList notes;
+        const bool built = BuildCommand(options, *c.page, &error, &notes);
+        for (const QString &note : notes)
+            Print(stderr, QStringLiteral("formpack: note: %1\n").arg(note));
+        return built ? 0 : Fail(error);
     }
     if (name == QStringLiteral("unpack")) {
-        Command c(QStringLiteral("Write FILE's project text as project.txt and its embedded files into DIR."), QStringLiteral("FILE"));
+        Command c(QStringLiteral(
+                      "Write FILE's project text as project.txt, exactly as stored, and every embedded file into DIR\n"
+                      "(made when missing), each under the file-name part of the path the project gives it. Every file\n"
+                      "is created new: a name that exists in DIR, a link included, is never replaced or written through.\n"
+                      "A file whose name is missing or unusable, or taken by another file with other bytes, is written\n"
+                      "under a name of its own, and a line on stdout says which and why. On an error nothing is left\n"
+                      "behind."),
+                  QStringLiteral("FILE"));
         const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The folder to write."), QStringLiteral("DIR"));
         c.parser.addOption(output);
         if (auto done = c.Parse(args, name, 1))
             return *done;
         if (!c.parser.isSet(output))
             return Fail(QStringLiteral("unpack needs -o DIR"));
-        return UnpackCommand(c.parser.positionalArguments().first(), c.parser.value(output), *c.page, &error) ? 0 : Fail(error);
+        QStringList notes;
+        if (!UnpackCommand(c.parser.positionalArguments().first(), c.parser.value(output), *c.page, &error, &notes))
+            return Fail(error);
+        for (const QString &note : notes)
+            Print(stdout, note + u'\n');
+        return 0;
     }
     if (name == QStringLiteral("dump")) {
-        Command c(QStringLiteral("Print what the loader reads from FILE as JSON."), QStringLiteral("FILE"));
+        Command c(QStringLiteral(
+                      "Print what the loader holds after reading FILE (an application, a project text or its JSON form)\n"
+                      "as JSON: the header lines read, the menu and the items as far as they were read, all 42 event\n"
+                      "slots by their number as the event table holds them, and \"failure\" with the line and reason\n"
+                      "when loading stops. Action fields at their defaults are left out (\"ConditionID\" when -1)."),
+                  QStringLiteral("FILE"));
         if (auto done = c.Parse(args, name, 1))
             return *done;
         const auto json = DumpCommand(c.parser.positionalArguments().first(), *c.page, &error);
@@ -128,7 +180,12 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (name == QStringLiteral("check")) {
-        Command c(QStringLiteral("Exit 0 when FILE loads whole and every named file is present."), QStringLiteral("FILE"));
+        Command c(QStringLiteral(
+                      "Exit 0 when the engine loads FILE whole, by the engine's own verdict (the project text, then the\n"
+                      "icon entry, then the background colour), and its file section holds every file the project\n"
+                      "names and nothing more. Else print the first problem, \"FILE: line N: reason\" or\n"
+                      "\"FILE: file section: ...\", and exit 1."),
+                  QStringLiteral("FILE"));
         if (auto done = c.Parse(args, name, 1))
             return *done;
         const QString file = c.parser.positionalArguments().first();
