@@ -24,6 +24,26 @@ private:
     iconv_t cd_;
 };
 
+// Converts TEXT through iconv one UTF-16 unit (or surrogate pair) at a time, appending to
+// RESULT; each character the code page cannot hold goes to ON_LACK, which says whether to go
+// on.
+template <typename OnLack>
+void EncodeUnits(Iconv &cd, QStringView text, QByteArray *result, OnLack onLack) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        char out[16];
+        char *inPtr = reinterpret_cast<char *>(const_cast<QChar *>(text.data() + i));
+        size_t inLeft = static_cast<size_t>(len) * sizeof(char16_t);
+        char *outPtr = out;
+        size_t outLeft = sizeof out;
+        if (iconv(cd.Handle(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+            result->append(out, outPtr - out);
+        else if (!onLack(text.mid(i, len)))
+            break;
+        i += len - 1;
+    }
+}
+
 std::shared_ptr<const CodePage> &CurrentSlot() {
     static std::shared_ptr<const CodePage> current;
     return current;
@@ -164,22 +184,10 @@ QByteArray CodePage::Encode(QStringView text) const {
     }
     Iconv cd(name_.toLatin1().constData(), "UTF-16LE");
     QByteArray result;
-    const QByteArray question("?");
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // One UTF-16 unit (or surrogate pair) at a time, so an unmappable character
-        // becomes "?" without losing the rest.
-        qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        char out[16];
-        char *inPtr = reinterpret_cast<char *>(const_cast<QChar *>(text.data() + i));
-        size_t inLeft = static_cast<size_t>(len) * sizeof(char16_t);
-        char *outPtr = out;
-        size_t outLeft = sizeof out;
-        if (iconv(cd.Handle(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
-            result += question;
-        else
-            result.append(out, outPtr - out);
-        i += len - 1;
-    }
+    EncodeUnits(cd, text, &result, [&result](QStringView) {
+        result += '?';
+        return true;
+    });
     return result;
 }
 
@@ -205,18 +213,14 @@ std::optional<QByteArray> CodePage::EncodeExactly(QStringView text, QString *une
     }
     Iconv cd(name_.toLatin1().constData(), "UTF-16LE");
     QByteArray result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        char out[16];
-        char *inPtr = reinterpret_cast<char *>(const_cast<QChar *>(text.data() + i));
-        size_t inLeft = static_cast<size_t>(len) * sizeof(char16_t);
-        char *outPtr = out;
-        size_t outLeft = sizeof out;
-        if (iconv(cd.Handle(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
-            return lacks(text.mid(i, len));
-        result.append(out, outPtr - out);
-        i += len - 1;
-    }
+    bool whole = true;
+    EncodeUnits(cd, text, &result, [&](QStringView character) {
+        lacks(character);
+        whole = false;
+        return false;
+    });
+    if (!whole)
+        return std::nullopt;
     // A stateful code page ends in its initial shift state.
     char out[16];
     char *outPtr = out;
