@@ -2,23 +2,24 @@
 
 #include "items/web/WebModule.h"
 
-#include <QWebEngineView>
-
-class QWebEngineProfile;
+#include <QPointer>
+#include <QWidget>
 
 namespace formrun {
 
+class FlashStage;
 class LoopbackServer;
 
-// The flash item's player: the movie plays in the flash player's page, served from this
-// process, inside Chromium's view. Operations asked before the page is up are kept and
-// applied once it is.
-class FlashView final : public QWebEngineView, public FlashEngine {
+// The flash item's player. The widget itself draws nothing: the movie plays in its
+// window's flash page (FlashStage), in a player placed over this widget's rectangle.
+// Operations asked before the page is up are kept and applied once it is.
+class FlashView final : public QWidget, public FlashEngine {
 public:
-    // NAME makes the movie's address unique among the players of the process.
-    FlashView(QWidget *parent, QWebEngineProfile *profile, LoopbackServer *server, const QString &name);
+    // ID makes the movie's address and the player unique among the players of the process.
+    FlashView(QWidget *parent, FlashStage *stage, LoopbackServer *server, int id);
     ~FlashView() override;
 
+    int Id() const { return id_; }
     QWidget *Widget() override { return this; }
     void LoadMovie(int layer, const QString &path) override;
     void Play() override;
@@ -27,7 +28,9 @@ public:
     QString ErrorReason() const override { return error_; }
     void SetStateListener(std::function<void(const QString &)> listener) override;
 
-    // Called by the page for each message of the player's own events.
+    // Called by the stage once its page has loaded, or failed to.
+    void PageLoaded(bool ok);
+    // Called by the stage for each message of this player's own events: "SERIAL:STATE".
     void PlayerMessage(const QString &message);
 
 private:
@@ -35,18 +38,15 @@ private:
     void SetError(const QString &reason);
     void StartMovie();
 
+    QPointer<FlashStage> stage_;
     LoopbackServer *server_;
-    QString name_;
+    int id_;
     QString movie_;
     QString moviePath_;
     QString state_;
     QString error_;
     int serial_ = 0;
-    bool pageReady_ = false;
     std::function<void(const QString &)> listener_;
 };
-
-// The player's page for a server whose player files are served at PLAYERBASE.
-QByteArray FlashPlayerPage(const QString &playerBase);
 
 } // namespace formrun

@@ -1,6 +1,7 @@
 #include "items/web/WebModulePlugin.h"
 
 #include "items/web/BrowserView.h"
+#include "items/web/FlashStage.h"
 #include "items/web/FlashView.h"
 #include "items/web/LoopbackServer.h"
 #include "items/web/RequestFilters.h"
@@ -117,7 +118,12 @@ FlashEngine *WebModulePlugin::CreateFlash(QWidget *parent, const QString &player
         // A movie reaches this server and nothing else, whatever the player lets it ask.
         flashProfile_->setUrlRequestInterceptor(new LoopbackOnlyFilter(server_->BaseUrl(), flashProfile_));
     }
-    return new FlashView(parent, flashProfile_, server_, QString::number(++flashCount_));
+    // One page plays the movies of all the flash items of a window.
+    QWidget *window = parent->window();
+    QPointer<FlashStage> &stage = stages_[window];
+    if (!stage)
+        stage = new FlashStage(window, flashProfile_, server_->BaseUrl() + QStringLiteral("player.html"));
+    return new FlashView(parent, stage, server_, ++flashCount_);
 }
 
 } // namespace formrun

@@ -2,7 +2,9 @@
 
 #include "items/web/WebModule.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 class QWebEngineProfile;
 
@@ -26,6 +28,7 @@ private:
     LoopbackServer *server_ = nullptr;
     QWebEngineProfile *flashProfile_ = nullptr;
     int flashCount_ = 0;
+    QHash<QWidget *, QPointer<class FlashStage>> stages_;
     bool browserProfileReady_ = false;
 };
 
