@@ -4,6 +4,7 @@
 
 #include "items/WebControls.h"
 #include "support/FormFixture.h"
+#include "ShownOnWindow.h"
 #include "TinyMovie.h"
 
 #include <QColor>
@@ -52,7 +53,7 @@ protected:
     }
     QString State() const { return flash->property("PlayerState").toString(); }
     QRgb Centre() const {
-        const QImage shot = flash->grab().toImage();
+        const QImage shot = ShownOnWindow(flash);
         return shot.pixel(shot.width() / 2, shot.height() / 2);
     }
     int LogCount() const { return Control<QListWidget>("Log")->count(); }

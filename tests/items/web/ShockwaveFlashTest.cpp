@@ -1,6 +1,7 @@
 #include "items/WebControls.h"
 
 #include "LocalHttpServer.h"
+#include "ShownOnWindow.h"
 #include "TinyMovie.h"
 #include "support/TestSupport.h"
 
@@ -54,7 +55,7 @@ protected:
     }
 
     QRgb Centre() const {
-        const QImage shot = flash->grab().toImage();
+        const QImage shot = test::ShownOnWindow(flash);
         return shot.pixel(shot.width() / 2, shot.height() / 2);
     }
 
@@ -70,7 +71,7 @@ TEST_F(ShockwaveFlashTest, PlaysAMovieWhoseFileIsAlreadyGone) {
     ASSERT_TRUE(WaitUntilShowing(teal)) << "state " << State().toStdString() << ", centre "
                                          << QColor(Centre()).name().toStdString();
     // The stage fills the whole control.
-    const QImage shot = flash->grab().toImage();
+    const QImage shot = test::ShownOnWindow(flash);
     EXPECT_TRUE(Near(shot.pixel(2, 2), teal));
     EXPECT_TRUE(Near(shot.pixel(shot.width() - 3, shot.height() - 3), teal));
 }
