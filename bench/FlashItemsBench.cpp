@@ -1,17 +1,26 @@
 // What flash items cost as a project has more of them: the real engine runs a project of
 // 1, 10 and 41 flash items, each playing the same trivial one-frame movie, offscreen.
-// Measured per run: the wall time from starting the engine until its diagnostics report
-// every movie showing (the player has read its movie and draws it), and the memory then
-// in use, summed over the engine and every helper process below it (proportional set
-// size, so that pages shared between them count once). Both are reported as ratios to
-// the one-item run of the same benchmark run: the same engine, project shape and movie,
-// only the number of items differs.
+// Measured per run, from starting the engine:
+// - the time until its diagnostics report every movie showing (the player has read its
+//   movie and draws it), and the part of it after the form first appeared (the form's
+//   show event writes a file; its modification time is when the form was shown);
+// - the memory then in use, summed over the engine and every helper process below it
+//   (proportional set size, so that pages shared between them count once);
+// - whether the window stays responsive meanwhile: the program timer ticks every 50 ms
+//   and each tick rewrites a file; the largest gap between the ticks' modification times
+//   after the form appeared is how long the window could not answer.
+// The three project sizes are run in turn, for several rounds, and each figure is the
+// median over the rounds; times and memory are also given as ratios to the one-item
+// runs of the same benchmark run: the same engine, project shape and movie, only the
+// number of items differs.
 
 #include "Formpack.h"
 #include "platform/CodePage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -21,7 +30,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace formrun::bench {
 namespace {
@@ -85,14 +97,11 @@ double TreeMegabytes(qint64 root) {
     return kib / 1024.0;
 }
 
-struct Figures {
-    double seconds = 0;
-    double megabytes = 0;
-};
-std::map<int, Figures> measured;
 
-QString Project(int items) {
-    QString json = QStringLiteral(R"({"header": {"Title": "Flash items", "Icon": "icon.ico", "Width": 1000, "Height": 700}, "items": [)");
+// The form's show event writes SHOWN, each tick of the 50 ms program timer writes TICK.
+QString Project(int items, const QString &shown, const QString &tick) {
+    QString json = QStringLiteral(R"({"header": {"Title": "Flash items", "Icon": "icon.ico", "Width": 1000, "Height": 700,
+                                                 "TimerEnabled": true, "MilliSeconds": 50}, "items": [)");
     for (int i = 0; i < items; ++i) {
         json += QStringLiteral(R"(%1{"ItemType": 17, "Name": "Movie%2", "Location": "C:\\m\\movie.swf",
                                     "X": %3, "Y": %4, "Width": 110, "Height": 60})")
@@ -101,33 +110,132 @@ QString Project(int items) {
                     .arg(10 + i % 8 * 120)
                     .arg(10 + i / 8 * 70);
     }
+    json += QStringLiteral("], \"events\": [");
+    const auto writes = [](const QString &component, const QString &file) {
+        return QStringLiteral(R"({"Components": [{"ComponentName": "%1", "Actions": [
+                 {"ActionID": 18, "ConditionID": -1, "Param1": "%2", "Param13": "x"}]}]})")
+            .arg(component, file);
+    };
+    constexpr int Timer1Timer = 36, FormShow = 39, Slots = 42;
+    for (int slot = 0; slot < Slots; ++slot) {
+        json += slot ? QStringLiteral(",") : QString();
+        json += slot == Timer1Timer ? writes(QStringLiteral("Timer1"), tick)
+                : slot == FormShow  ? writes(QStringLiteral("ProgramForm"), shown)
+                                    : QStringLiteral(R"({"Components": []})");
+    }
     return json + QStringLiteral("]}");
 }
 
-void FlashItems(benchmark::State &state) {
-    const int items = static_cast<int>(state.range(0));
+struct Run {
+    double seconds = 0;      // from the start until every movie shows
+    double afterForm = 0;    // of which after the form appeared
+    double megabytes = 0;
+    double largestGapMs = 0; // between two timer ticks after the form appeared
+};
+
+struct Package {
+    QString program;
+    QString shown;
+    QString tick;
+};
+
+// Milliseconds since the epoch when PATH was last written, or -1.
+double WrittenAt(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() ? info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() : -1;
+}
+
+std::optional<Run> RunOnce(const Package &package, int items, const QProcessEnvironment &env, QString *error) {
+    QFile::remove(package.shown);
+    QFile::remove(package.tick);
+    QProcess engine;
+    engine.setProcessEnvironment(env);
+    engine.setReadChannel(QProcess::StandardError);
+    const double started = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer clock;
+    clock.start();
+    engine.start(package.program, {QStringLiteral("--diagnose")});
+    int showing = 0;
+    QByteArray pending;
+    std::vector<double> ticks;
+    while (showing < items && clock.elapsed() < 600000 && engine.state() != QProcess::NotRunning) {
+        // Short waits, so that no tick goes unseen: each one rewrites the same file.
+        engine.waitForReadyRead(5);
+        if (const double tick = WrittenAt(package.tick); tick >= 0 && (ticks.empty() || tick != ticks.back()))
+            ticks.push_back(tick);
+        pending += engine.readAllStandardError();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            if (pending.left(end).contains("showing its movie"))
+                ++showing;
+            pending.remove(0, end + 1);
+        }
+    }
+    Run run;
+    run.seconds = clock.elapsed() / 1000.0;
+    const double finished = started + clock.elapsed();
+    run.megabytes = TreeMegabytes(engine.processId());
+    engine.kill();
+    engine.waitForFinished(10000);
+    const double shown = WrittenAt(package.shown);
+    if (showing < items || shown < 0) {
+        *error = QStringLiteral("%1 items: %2 movies showing, form %3").arg(items).arg(showing)
+                     .arg(shown < 0 ? QStringLiteral("never shown") : QStringLiteral("shown"));
+        return std::nullopt;
+    }
+    run.afterForm = (finished - shown) / 1000.0;
+    double previous = shown;
+    for (const double tick : ticks) {
+        if (tick < shown)
+            continue;
+        run.largestGapMs = std::max(run.largestGapMs, tick - previous);
+        previous = tick;
+    }
+    run.largestGapMs = std::max(run.largestGapMs, finished - previous);
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_FlashItems(benchmark::State &state) {
+    const std::vector<int> sizes = {1, 10, 41};
+    // FORMRUN_FLASH_ROUNDS chooses the number of rounds (2 unless set).
+    const int rounds = qEnvironmentVariableIsSet("FORMRUN_FLASH_ROUNDS") ? qMax(1, qEnvironmentVariableIntValue("FORMRUN_FLASH_ROUNDS")) : 2;
     QTemporaryDir dir;
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::darkCyan);
+    icon.save(dir.filePath(QStringLiteral("icon.ico")), "ICO");
     {
-        QFile project(dir.filePath(QStringLiteral("project.json")));
-        project.open(QIODevice::WriteOnly);
-        project.write(Project(items).toUtf8());
-        QImage icon(16, 16, QImage::Format_ARGB32);
-        icon.fill(Qt::darkCyan);
-        icon.save(dir.filePath(QStringLiteral("icon.ico")), "ICO");
         QFile movie(dir.filePath(QStringLiteral("movie.swf")));
         movie.open(QIODevice::WriteOnly);
         movie.write(TrivialMovie());
     }
-    BuildOptions options;
-    options.Project = dir.filePath(QStringLiteral("project.json"));
-    options.Assets = dir.path();
-    options.Engine = QStringLiteral(FORMRUN_BINARY);
-    options.Output = dir.filePath(QStringLiteral("app"));
-    QString error;
+    std::map<int, Package> packages;
     const auto page = CodePage::Open(QString::fromLatin1(CodePage::DefaultName));
-    if (!BuildCommand(options, *page, &error)) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
+    for (const int items : sizes) {
+        Package &package = packages[items];
+        package.shown = dir.filePath(QStringLiteral("shown-%1.txt").arg(items));
+        package.tick = dir.filePath(QStringLiteral("tick-%1.txt").arg(items));
+        package.program = dir.filePath(QStringLiteral("app-%1").arg(items));
+        const QString json = dir.filePath(QStringLiteral("project-%1.json").arg(items));
+        QFile project(json);
+        project.open(QIODevice::WriteOnly);
+        project.write(Project(items, package.shown, package.tick).toUtf8());
+        project.close();
+        BuildOptions options;
+        options.Project = json;
+        options.Assets = dir.path();
+        options.Engine = QStringLiteral(FORMRUN_BINARY);
+        options.Output = package.program;
+        QString error;
+        if (!BuildCommand(options, *page, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
     }
     const QString runtime = dir.filePath(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
@@ -137,45 +245,46 @@ void FlashItems(benchmark::State &state) {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
 
     for (auto _ : state) {
-        QProcess engine;
-        engine.setProcessEnvironment(env);
-        QElapsedTimer clock;
-        clock.start();
-        engine.setReadChannel(QProcess::StandardError);
-        engine.start(options.Output, {QStringLiteral("--diagnose")});
-        int showing = 0;
-        QByteArray pending;
-        while (showing < items && clock.elapsed() < 600000 && engine.state() != QProcess::NotRunning) {
-            engine.waitForReadyRead(1000);
-            pending += engine.readAllStandardError();
-            qsizetype end;
-            while ((end = pending.indexOf('\n')) >= 0) {
-                if (pending.left(end).contains("showing its movie"))
-                    ++showing;
-                pending.remove(0, end + 1);
+        std::map<int, std::vector<Run>> runs;
+        // The sizes in turn, round after round, so that a busy spell of the machine falls
+        // on all of them alike.
+        for (int round = 0; round < rounds; ++round) {
+            for (const int items : sizes) {
+                QString error;
+                const std::optional<Run> run = RunOnce(packages[items], items, env, &error);
+                if (!run) {
+                    state.SkipWithError(error.toStdString().c_str());
+                    return;
+                }
+                runs[items].push_back(*run);
             }
         }
-        const double seconds = clock.elapsed() / 1000.0;
-        const double megabytes = TreeMegabytes(engine.processId());
-        engine.kill();
-        engine.waitForFinished(10000);
-        if (showing < items) {
-            state.SkipWithError(QStringLiteral("%1 of %2 movies showing").arg(showing).arg(items).toStdString().c_str());
-            return;
+        const auto median = [&](int items, double Run::*field) {
+            std::vector<double> values;
+            for (const Run &run : runs[items])
+                values.push_back(run.*field);
+            return Median(values);
+        };
+        double total = 0;
+        for (const int items : sizes) {
+            const std::string n = std::to_string(items);
+            state.counters["s_" + n] = median(items, &Run::seconds);
+            state.counters["after_form_s_" + n] = median(items, &Run::afterForm);
+            state.counters["MB_" + n] = median(items, &Run::megabytes);
+            state.counters["largest_gap_ms_" + n] = median(items, &Run::largestGapMs);
+            total += median(items, &Run::seconds);
+            if (items != 1) {
+                state.counters["time_x_one_" + n] = median(items, &Run::seconds) / median(1, &Run::seconds);
+                state.counters["after_form_x_one_" + n] = median(items, &Run::afterForm) / median(1, &Run::afterForm);
+                state.counters["memory_x_one_" + n] = median(items, &Run::megabytes) / median(1, &Run::megabytes);
+            }
         }
-        state.SetIterationTime(seconds);
-        measured[items] = {seconds, megabytes};
-        state.counters["seconds"] = seconds;
-        state.counters["MB"] = megabytes;
-        if (const auto one = measured.find(1); one != measured.end() && items != 1) {
-            state.counters["time_x_one_item"] = seconds / one->second.seconds;
-            state.counters["memory_x_one_item"] = megabytes / one->second.megabytes;
-        }
+        state.counters["rounds"] = rounds;
+        state.SetIterationTime(total);
     }
 }
 
-// One item first: the others are measured against it.
-BENCHMARK(FlashItems)->Arg(1)->Arg(10)->Arg(41)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FlashItems)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace formrun::bench
