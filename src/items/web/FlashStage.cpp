@@ -145,7 +145,7 @@ private:
     FlashStage *stage_;
 };
 
-// The flash views of WINDOW in the order they are drawn, the last on top.
+// The flash views below PARENT in the order they are drawn, the last on top.
 void CollectInPaintOrder(QObject *parent, const QHash<int, QPointer<FlashView>> &views, QList<FlashView *> &out) {
     for (QObject *child : parent->children()) {
         if (!child->isWidgetType() || static_cast<QWidget *>(child)->isWindow())
@@ -156,26 +156,26 @@ void CollectInPaintOrder(QObject *parent, const QHash<int, QPointer<FlashView>> 
     }
 }
 
-QRect RectIn(const QWidget *widget, const QWidget *window) {
-    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+QRect RectIn(const QWidget *widget, const QWidget *host) {
+    return QRect(widget->mapTo(host, QPoint(0, 0)), widget->size());
 }
 
-// The part of VIEW that shows on WINDOW: its rectangle, cut to each of its ancestors and
+// The part of VIEW that shows on HOST (the stage's parent): its rectangle, cut to each of its ancestors and
 // less every sibling (of it or of an ancestor) stacked above, the stage itself excepted.
-QRegion ShownPart(const QWidget *view, const QWidget *window, const QWidget *stage) {
-    if (!view->isVisibleTo(window))
+QRegion ShownPart(const QWidget *view, const QWidget *host, const QWidget *stage) {
+    if (!view->isVisibleTo(host))
         return {};
-    QRegion region(RectIn(view, window));
-    for (const QWidget *w = view; w != window; w = w->parentWidget()) {
+    QRegion region(RectIn(view, host));
+    for (const QWidget *w = view; w != host; w = w->parentWidget()) {
         const QWidget *parent = w->parentWidget();
-        region &= RectIn(parent, window);
+        region &= RectIn(parent, host);
         const QObjectList &siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
             if (!siblings[i]->isWidgetType())
                 continue;
             const auto *sibling = static_cast<const QWidget *>(siblings[i]);
-            if (sibling != stage && !sibling->isWindow() && sibling->isVisibleTo(window))
-                region -= RectIn(sibling, window);
+            if (sibling != stage && !sibling->isWindow() && sibling->isVisibleTo(host))
+                region -= RectIn(sibling, host);
         }
     }
     return region;
@@ -187,7 +187,7 @@ QByteArray FlashPlayerPage(const QString &playerBase) {
     return QString::fromLatin1(PageTemplate).replace(QStringLiteral("@BASE@"), playerBase).toUtf8();
 }
 
-FlashStage::FlashStage(QWidget *window, QWebEngineProfile *profile, const QString &pageUrl) : QWebEngineView(window) {
+FlashStage::FlashStage(QWidget *host, QWebEngineProfile *profile, const QString &pageUrl) : QWebEngineView(host) {
     setObjectName(QStringLiteral("FlashStage"));
     setContextMenuPolicy(Qt::NoContextMenu);
     auto *page = new StagePage(profile, this);
@@ -243,24 +243,24 @@ void FlashStage::ScheduleLayout() {
 }
 
 void FlashStage::Layout() {
-    QWidget *window = parentWidget();
-    if (!window)
+    QWidget *host = parentWidget();
+    if (!host)
         return;
-    // Over the whole window and above every other control; the mask does the rest.
-    if (geometry() != window->rect())
-        setGeometry(window->rect());
-    if (window->children().last() != this)
+    // Over the whole host and above every other control on it; the mask does the rest.
+    if (geometry() != host->rect())
+        setGeometry(host->rect());
+    if (host->children().last() != this)
         raise();
 
     QList<FlashView *> ordered;
-    CollectInPaintOrder(window, views_, ordered);
+    CollectInPaintOrder(host, views_, ordered);
     QRegion shown;
     QString places;
     for (qsizetype order = 0; order < ordered.size(); ++order) {
         FlashView *view = ordered[order];
-        const QRegion part = ShownPart(view, window, this);
+        const QRegion part = ShownPart(view, host, this);
         shown += part;
-        const QRect rect = RectIn(view, window);
+        const QRect rect = RectIn(view, host);
         places += QStringLiteral("[%1,%2,%3,%4,%5,%6,%7],")
                       .arg(view->Id())
                       .arg(rect.x())
@@ -268,7 +268,7 @@ void FlashStage::Layout() {
                       .arg(rect.width())
                       .arg(rect.height())
                       .arg(order + 1)
-                      .arg(view->isVisibleTo(window) ? 1 : 0);
+                      .arg(view->isVisibleTo(host) ? 1 : 0);
     }
     if (shown != shown_) {
         shown_ = shown;
@@ -304,20 +304,20 @@ bool FlashStage::eventFilter(QObject *watched, QEvent *event) {
             return ShowHint(static_cast<QHelpEvent *>(event)->globalPos());
         return false;
     }
-    if (event->type() != QEvent::ToolTip && widget->window() == parentWidget())
+    if (event->type() != QEvent::ToolTip && (widget == parentWidget() || parentWidget()->isAncestorOf(widget)))
         ScheduleLayout();
     return false;
 }
 
 bool FlashStage::ShowHint(const QPoint &globalPos) {
-    QWidget *window = parentWidget();
+    QWidget *host = parentWidget();
     QList<FlashView *> ordered;
-    CollectInPaintOrder(window, views_, ordered);
-    const QPoint at = window->mapFromGlobal(globalPos);
+    CollectInPaintOrder(host, views_, ordered);
+    const QPoint at = host->mapFromGlobal(globalPos);
     for (auto view = ordered.crbegin(); view != ordered.crend(); ++view) {
-        if (!ShownPart(*view, window, this).contains(at))
+        if (!ShownPart(*view, host, this).contains(at))
             continue;
-        for (QWidget *w = *view; w && w != window; w = w->parentWidget()) {
+        for (QWidget *w = *view; w && w != host; w = w->parentWidget()) {
             if (!w->toolTip().isEmpty()) {
                 QToolTip::showText(globalPos, w->toolTip(), w);
                 return true;

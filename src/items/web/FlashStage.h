@@ -13,13 +13,14 @@ class FlashView;
 
 // The one page that plays every flash item of a window. Each item keeps its own widget
 // (its panel, name, hint, place, size, visibility and stacking are its own); its player
-// sits in this page at the item's rectangle. The page lies over the whole window and is
-// cut down (QWidget::setMask) to the parts of the flash items that nothing covers, so the
-// other controls stay visible and clickable while clicks on a movie reach its player. One
-// page means one player script, one player module and one compositor for all the movies.
+// sits in this page at the item's rectangle. The page lies over the whole of its host
+// (the window's client area, where the items are) and is cut down (QWidget::setMask) to
+// the parts of the flash items that nothing covers, so the other controls stay visible
+// and clickable while clicks on a movie reach its player. One page means one player
+// script, one player module and one compositor for all the movies.
 class FlashStage final : public QWebEngineView {
 public:
-    FlashStage(QWidget *window, QWebEngineProfile *profile, const QString &pageUrl);
+    FlashStage(QWidget *host, QWebEngineProfile *profile, const QString &pageUrl);
     ~FlashStage() override;
 
     bool Ready() const { return ready_; }

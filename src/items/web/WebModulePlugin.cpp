@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QLoggingCategory>
+#include <QMainWindow>
 #include <QQuickWindow>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -118,11 +119,15 @@ FlashEngine *WebModulePlugin::CreateFlash(QWidget *parent, const QString &player
         // A movie reaches this server and nothing else, whatever the player lets it ask.
         flashProfile_->setUrlRequestInterceptor(new LoopbackOnlyFilter(server_->BaseUrl(), flashProfile_));
     }
-    // One page plays the movies of all the flash items of a window.
-    QWidget *window = parent->window();
-    QPointer<FlashStage> &stage = stages_[window];
+    // One page plays the movies of all the flash items of a window, over its client area
+    // (the central widget of a main window), where the items are.
+    QWidget *host = parent->window();
+    if (auto *main = qobject_cast<QMainWindow *>(host); main && main->centralWidget() &&
+                                                        main->centralWidget()->isAncestorOf(parent))
+        host = main->centralWidget();
+    QPointer<FlashStage> &stage = stages_[host];
     if (!stage)
-        stage = new FlashStage(window, flashProfile_, server_->BaseUrl() + QStringLiteral("player.html"));
+        stage = new FlashStage(host, flashProfile_, server_->BaseUrl() + QStringLiteral("player.html"));
     return new FlashView(parent, stage, server_, ++flashCount_);
 }
 
