@@ -125,6 +125,20 @@ TEST_F(FlashStageTest, HiddenMovedAndRestackedItemsTakeTheirPlayersAlong) {
     EXPECT_TRUE(Near(At(right, QPoint(20, 10)), Blue)) << "above Left, Right still shows";
 }
 
+// A movie the player gives up on leaves its own item plain; the other item plays on, and
+// takes a new movie as before.
+TEST_F(FlashStageTest, ARejectedMovieStopsNoOtherItem) {
+    QByteArray damagedLzma = "ZWS";
+    damagedLzma += char(13);
+    damagedLzma += QByteArray::fromHex("40000000") + QByteArray(40, '\x5a');
+    right->LoadMovie(0, test::WriteFile(dir.filePath(QStringLiteral("bad.swf")), damagedLzma));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State(right) == QStringLiteral("error"); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Near(At(right, QPoint(100, 75)), Grey); }, WaitMs));
+    EXPECT_TRUE(Showing(left, Red));
+    left->LoadMovie(0, test::WriteFile(dir.filePath(QStringLiteral("blue.swf")), test::TinyMovie(Blue)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Showing(left, Blue); }, WaitMs)) << State(left).toStdString();
+}
+
 TEST_F(FlashStageTest, AnItemsHintShowsOverItsMovie) {
     left->setToolTip(QStringLiteral("the left movie"));
     const QPoint at = left->mapTo(window.get(), QPoint(30, 30));
