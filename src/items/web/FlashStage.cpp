@@ -8,8 +8,6 @@
 #include <QToolTip>
 #include <QWebEnginePage>
 
-#include <algorithm>
-
 namespace formrun {
 
 namespace {
@@ -160,8 +158,9 @@ QRect RectIn(const QWidget *widget, const QWidget *host) {
     return QRect(widget->mapTo(host, QPoint(0, 0)), widget->size());
 }
 
-// The part of VIEW that shows on HOST (the stage's parent): its rectangle, cut to each of its ancestors and
-// less every sibling (of it or of an ancestor) stacked above, the stage itself excepted.
+// The part of VIEW that shows on HOST (the stage's parent): its rectangle, cut to each of
+// its ancestors and less every sibling (of it or of an ancestor) stacked above, the stage
+// itself excepted.
 QRegion ShownPart(const QWidget *view, const QWidget *host, const QWidget *stage) {
     if (!view->isVisibleTo(host))
         return {};

@@ -3,7 +3,6 @@
 #include "items/web/FlashStage.h"
 #include "items/web/LoopbackServer.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QtEndian>
 
