@@ -204,7 +204,9 @@ double Median(std::vector<double> values) {
 void BM_FlashItems(benchmark::State &state) {
     const std::vector<int> sizes = {1, 10, 41};
     // FORMRUN_FLASH_ROUNDS chooses the number of rounds (2 unless set).
-    const int rounds = qEnvironmentVariableIsSet("FORMRUN_FLASH_ROUNDS") ? qMax(1, qEnvironmentVariableIntValue("FORMRUN_FLASH_ROUNDS")) : 2;
+    const int rounds = qEnvironmentVariableIsSet("FORMRUN_FLASH_ROUNDS")
+                           ? qMax(1, qEnvironmentVariableIntValue("FORMRUN_FLASH_ROUNDS"))
+                           : 2;
     QTemporaryDir dir;
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::darkCyan);

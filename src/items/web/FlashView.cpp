@@ -96,7 +96,10 @@ void FlashView::Play() {
 void FlashView::StartMovie() {
     // The movie starts playing by itself once loaded; an explicit Play() before that is
     // thereby already honoured.
-    stage_->Run(QStringLiteral("formrunLoad(%1, %2, \"%3\")").arg(id_).arg(serial_).arg(server_->BaseUrl() + moviePath_));
+    stage_->Run(QStringLiteral("formrunLoad(%1, %2, \"%3\")")
+                    .arg(id_)
+                    .arg(serial_)
+                    .arg(server_->BaseUrl() + moviePath_));
 }
 
 void FlashView::PlayerMessage(const QString &message) {
