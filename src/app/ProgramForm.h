@@ -128,7 +128,7 @@ private:
     // Loading, in the order FormCreate runs it.
     void ApplyHeaderLine(int line);
     void ApplyMenu();
-    void ProcessFileSection(const class Package &package);
+    void ProcessFileSection(std::string_view section);
     void ApplyBackground(const THeader &header);
     bool Sizeable() const;
     void ApplySizeLimits();

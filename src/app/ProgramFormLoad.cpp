@@ -55,7 +55,7 @@ void TProgramForm::FormCreate() {
     // on those bytes, and "pmf.tavo" is the copy kept in the temp folder.
     try {
         QString error;
-        const auto package = Package::Read(context_.SourceFile, &error);
+        auto package = Package::Read(context_.SourceFile, &error);
         if (!package)
             throw LoadStop{error};
 
@@ -65,6 +65,10 @@ void TProgramForm::FormCreate() {
 
         // Parse, then apply exactly what was read, in the text's order.
         project_ = ParseProjectText(package->ProjectText(), CodePage::Current());
+        // Parsed, the text's bytes are of no more use: they go before the items are made,
+        // and the file section is read again from the file when its turn comes.
+        const PackageLayout layout = package->Layout();
+        package.reset();
         items_->ClearTabMenus();
         // The menu stands where the MenuCount line would be: after the icon line.
         const int read = project_.HeaderLinesRead;
@@ -82,7 +86,10 @@ void TProgramForm::FormCreate() {
         if (project_.Failure)
             throw LoadStop{LoadFailureText(*project_.Failure)};
 
-        ProcessFileSection(*package);
+        const auto section = ReadFileSection(context_.SourceFile, layout);
+        if (!section)
+            throw LoadStop{QStringLiteral("the file section could not be read again")};
+        ProcessFileSection(std::string_view(section->constData(), static_cast<size_t>(section->size())));
 
         // The splash brings the form back from off-screen when it ends.
         if (useSplash_) {
@@ -187,8 +194,8 @@ void TProgramForm::ApplyBackground(const THeader &h) {
     }
 }
 
-void TProgramForm::ProcessFileSection(const Package &package) {
-    FileSectionReader reader(package.FileSection());
+void TProgramForm::ProcessFileSection(std::string_view section) {
+    FileSectionReader reader(section);
     const QString folder = TempFolder();
     auto extract = [&](const QString &suffix) -> QString {
         const FileEntry entry = reader.Next();

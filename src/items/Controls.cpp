@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace formrun {
 
 QString WithoutAcceleratorMarks(const QString &caption) {
@@ -17,9 +19,28 @@ QString WithoutAcceleratorMarks(const QString &caption) {
     return shown;
 }
 
+QString DrawableText(const QString &text) {
+    if (text.size() <= MaxShownLineLength)
+        return text;
+    QString shown;
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size() && shown.size() < MaxShownLength) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const qsizetype length = std::min(lineEnd - lineStart, MaxShownLineLength);
+        shown += QStringView(text).mid(lineStart, std::min(length, MaxShownLength - shown.size()));
+        if (lineEnd < text.size() && shown.size() < MaxShownLength)
+            shown += u'\n';
+        lineStart = lineEnd + 1;
+    }
+    return shown;
+}
+
 void TLabel::SetCaption(const QString &caption) {
     caption_ = caption;
-    setText(WithoutAcceleratorMarks(caption));
+    // The caption stays whole for every reader; only what is drawn is cut.
+    setText(DrawableText(WithoutAcceleratorMarks(caption)));
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event) {

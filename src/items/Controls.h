@@ -51,6 +51,14 @@ private:
 // The text a caption with accelerator marks shows.
 QString WithoutAcceleratorMarks(const QString &caption);
 
+// What a label can draw of TEXT: no window is wider than 32767 pixels nor any character
+// narrower than one, so each line shows at most its first 32767 characters, and the whole
+// at most its first 262144. Laying out a caption of millions of characters would take the
+// engine minutes and gigabytes for pixels no screen shows.
+inline constexpr qsizetype MaxShownLineLength = 32767;
+inline constexpr qsizetype MaxShownLength = 262144;
+QString DrawableText(const QString &text);
+
 // A text list that reports a choice made with the keyboard as a click, as the control
 // library's list does.
 class TListBox : public QListWidget {

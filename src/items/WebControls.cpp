@@ -6,7 +6,9 @@
 #include "platform/WebSandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QPluginLoader>
 #include <QVBoxLayout>
 
@@ -48,8 +50,23 @@ struct LoadedModule {
     QString Folder;
 };
 
-// Loaded on first use and kept for the life of the process; a module that cannot be loaded
-// is not tried again.
+// Whether a module file is there to be loaded: told without loading it.
+bool ModuleInstalled() {
+    static const bool installed = [] {
+        for (const QString &candidate : ModuleCandidates()) {
+            if (QFileInfo::exists(candidate))
+                return true;
+        }
+        Diagnose(QStringLiteral("no web module: browser and flash items stay empty"));
+        return false;
+    }();
+    return installed;
+}
+
+// Loaded on the first page or movie and kept for the life of the process; a module that
+// cannot be loaded is not tried again. The web engine it brings costs some hundred MB and
+// a process of its own: browsers that never open a page and flash items without a movie
+// never load it.
 const LoadedModule &Module() {
     static const LoadedModule loaded = [] {
         LoadedModule result;
@@ -65,7 +82,7 @@ const LoadedModule &Module() {
             }
             Diagnose(QStringLiteral("web module %1: %2").arg(candidate, loader.errorString()));
         }
-        Diagnose(QStringLiteral("no web module: browser and flash items stay empty"));
+        Diagnose(QStringLiteral("the web module cannot be loaded: browser and flash items stay empty"));
         return result;
     }();
     return loaded;
@@ -78,19 +95,42 @@ void FillWith(QWidget *control, QWidget *view) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view);
+    view->show();
 }
 
+// Until its first page the browser is a plain white area, as the page view is before it
+// has opened anything: no history, no document, no address.
 class WebBrowserControl final : public TWebBrowser {
 public:
-    WebBrowserControl(QWidget *parent, WebModule *module) : TWebBrowser(parent), engine_(module->CreateBrowser(this)) {
-        FillWith(this, engine_->Widget());
+    explicit WebBrowserControl(QWidget *parent) : TWebBrowser(parent) {
+        setAutoFillBackground(true);
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
     }
-    void Navigate(const QString &address) override { engine_->Navigate(address); }
-    void Stop() override { engine_->Stop(); }
-    void Refresh() override { engine_->Refresh(); }
-    void GoBack() override { engine_->GoBack(); }
-    void GoForward() override { engine_->GoForward(); }
+    void Navigate(const QString &address) override {
+        if (BrowserEngine *engine = Engine())
+            engine->Navigate(address);
+    }
+    void Stop() override {
+        if (engine_)
+            engine_->Stop();
+    }
+    void Refresh() override {
+        if (engine_)
+            engine_->Refresh();
+    }
+    void GoBack() override {
+        if (engine_)
+            engine_->GoBack();
+    }
+    void GoForward() override {
+        if (engine_)
+            engine_->GoForward();
+    }
     std::optional<QString> CurrentMarkup() override {
+        if (!engine_)
+            return std::nullopt;
         Q_EMIT WaitingForPage(true);
         struct Done {
             WebBrowserControl *control;
@@ -98,17 +138,57 @@ public:
         } done{this};
         return engine_->CurrentMarkup();
     }
-    QString LocationURL() const override { return engine_->LocationURL(); }
+    QString LocationURL() const override { return engine_ ? engine_->LocationURL() : QString(); }
 
 private:
-    BrowserEngine *engine_; // a child widget: deleted with this control
+    BrowserEngine *Engine() {
+        if (!engine_) {
+            if (WebModule *module = Module().Module) {
+                engine_ = module->CreateBrowser(this);
+                FillWith(this, engine_->Widget());
+            }
+        }
+        return engine_;
+    }
+
+    BrowserEngine *engine_ = nullptr; // a child widget: deleted with this control
 };
 
+// Until its first readable movie the flash item is its plain panel, as the player leaves
+// it after a movie it could not take.
 class ShockwaveFlashControl final : public TShockwaveFlash {
 public:
-    ShockwaveFlashControl(QWidget *parent, WebModule *module, const QString &moduleFolder)
-        : TShockwaveFlash(parent),
-          engine_(module->CreateFlash(this, PlayerFolder(moduleFolder))) {
+    using TShockwaveFlash::TShockwaveFlash;
+
+    void LoadMovie(int layer, const QString &path) override {
+        if (!engine_) {
+            // The engine loads into layer 0 only; movies stacked on higher layers are not played.
+            if (layer != 0)
+                return;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                movie_ = path;
+                Failed(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+                return;
+            }
+        }
+        if (FlashEngine *engine = Engine())
+            engine->LoadMovie(layer, path);
+    }
+    void Play() override {
+        if (engine_)
+            engine_->Play();
+    }
+    QString Movie() const override { return engine_ ? engine_->Movie() : movie_; }
+
+private:
+    FlashEngine *Engine() {
+        if (engine_)
+            return engine_;
+        const LoadedModule &loaded = Module();
+        if (!loaded.Module)
+            return nullptr;
+        engine_ = loaded.Module->CreateFlash(this, PlayerFolder(loaded.Folder));
         FillWith(this, engine_->Widget());
         // The player's progress, for inspection and for tests that wait for it. A movie the
         // player cannot show leaves the panel plain; why goes to the diagnostics only.
@@ -121,25 +201,24 @@ public:
             else if (state == QLatin1String("loaded"))
                 Diagnose(QStringLiteral("flash item %1: showing its movie").arg(objectName()));
         });
+        return engine_;
     }
-    void LoadMovie(int layer, const QString &path) override { engine_->LoadMovie(layer, path); }
-    void Play() override { engine_->Play(); }
-    QString Movie() const override { return engine_->Movie(); }
 
-private:
-    FlashEngine *engine_; // a child widget: deleted with this control
+    void Failed(const QString &reason) {
+        setProperty("PlayerState", QStringLiteral("error"));
+        Diagnose(QStringLiteral("flash item %1: %2").arg(objectName(), reason));
+    }
+
+    FlashEngine *engine_ = nullptr; // a child widget: deleted with this control
+    QString movie_;                 // the movie last given while there was no player
 };
 
 } // namespace
 
-TWebBrowser *CreateWebBrowser(QWidget *parent) {
-    const LoadedModule &loaded = Module();
-    return loaded.Module ? new WebBrowserControl(parent, loaded.Module) : nullptr;
-}
+TWebBrowser *CreateWebBrowser(QWidget *parent) { return ModuleInstalled() ? new WebBrowserControl(parent) : nullptr; }
 
 TShockwaveFlash *CreateShockwaveFlash(QWidget *parent) {
-    const LoadedModule &loaded = Module();
-    return loaded.Module ? new ShockwaveFlashControl(parent, loaded.Module, loaded.Folder) : nullptr;
+    return ModuleInstalled() ? new ShockwaveFlashControl(parent) : nullptr;
 }
 
 } // namespace formrun

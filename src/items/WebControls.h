@@ -45,7 +45,8 @@ public:
     virtual QString Movie() const = 0;
 };
 
-// Made through the web module; null when the module cannot be loaded.
+// Null when no web module is installed. The module itself, and with it the web engine, is
+// loaded on the first page or movie the control is given.
 TWebBrowser *CreateWebBrowser(QWidget *parent);
 TShockwaveFlash *CreateShockwaveFlash(QWidget *parent);
 

@@ -106,6 +106,13 @@ QString Package::WritePackageCopy(const QString &folder) const {
     return path;
 }
 
+std::optional<QByteArray> ReadFileSection(const QString &path, const PackageLayout &layout) {
+    const FileDescriptor file = OpenRegularFileForReading(path);
+    if (!file.IsOpen() || FileSizeOf(file.Get()) != layout.FileSize)
+        return std::nullopt;
+    return ReadExactlyAt(file.Get(), layout.PackageStart + layout.TextSize, layout.FileSectionSize);
+}
+
 FileEntry FileSectionReader::Next() {
     if (truncated_ || section_.size() - pos_ < 4) {
         if (pos_ < section_.size())

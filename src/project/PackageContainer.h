@@ -57,6 +57,10 @@ private:
     PackageLayout layout_;
 };
 
+// The file section of the package that LAYOUT describes, read again from PATH; none when
+// the file can no longer be read or no longer has the size it had.
+std::optional<QByteArray> ReadFileSection(const QString &path, const PackageLayout &layout);
+
 // One entry of the file section: absent (size -1, or lost behind a truncation) or bytes.
 struct FileEntry {
     bool Present = false;

@@ -309,17 +309,25 @@ void Parser::ReadItem(TItem &item) {
     }
 }
 
+static_assert(ActionLineCount == 1 + ParamGroupCount * ParamsPerGroup + 4, "an action block: identifier, groups, condition");
+
 void Parser::ReadAction(TAction &action) {
     static const std::vector<std::string> keys = LineKeys(ActionFields());
-    // Actions are most of a project text: every field of this table is a keyed text or
-    // integer, so the walk needs no more than that one test per line.
-    for (size_t i = 0; i < ActionFieldTable.size(); ++i) {
-        const RecordField<TAction> &f = ActionFieldTable[i];
-        if (f.Kind == FieldKind::Integer)
-            f.Integer(action) = KeyedInteger(keys[i]);
-        else
-            f.Text(action) = KeyedText(keys[i]);
+    // Actions are most of a project text. Their lines come in one fixed order, the field
+    // table's: the identifier, each group's text and number pairs, then the condition. The
+    // walk follows that order straight into the record, with no call through the table.
+    const std::string *key = keys.data();
+    action.ActionID = KeyedInteger(*key++);
+    for (TParamGroup &group : action.Groups) {
+        for (size_t pair = 0; pair < group.Texts.size(); ++pair) {
+            group.Texts[pair] = KeyedText(*key++);
+            group.Numbers[pair] = KeyedInteger(*key++);
+        }
     }
+    action.ConditionID = KeyedInteger(*key++);
+    action.ConditionParam1 = KeyedText(*key++);
+    action.ConditionParam2 = KeyedInteger(*key++);
+    action.ConditionParam3 = KeyedText(*key++);
 }
 
 void Parser::ReadSlotSection(TEventTable &events) {

@@ -21,6 +21,7 @@ namespace {
 constexpr std::array<const char *, 3> DownloadSchemes{"http", "https", "ftp"};
 constexpr int DefaultFtpPort = 21;
 constexpr long MaxRedirects = 10;
+constexpr long DownloadBufferSize = 256 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
@@ -132,6 +133,8 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
     SetCurlOption(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
     SetCurlOption(curl.get(), CURLOPT_MAXREDIRS, MaxRedirects);
     SetCurlOption(curl.get(), CURLOPT_USERAGENT, agent.constData());
+    // Larger reads than libcurl's 16 KiB: fewer calls and writes for a large body.
+    SetCurlOption(curl.get(), CURLOPT_BUFFERSIZE, DownloadBufferSize);
     SetCurlOption(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
     SetCurlOption(curl.get(), CURLOPT_WRITEDATA, target.get());
     SetCurlOption(curl.get(), CURLOPT_ERRORBUFFER, error);

@@ -234,24 +234,50 @@ TEST_F(EngineLoad, HostilePackagesNeitherCrashNorEscape) {
     }
 }
 
-// A package far larger than any the builder makes: a 100 MB project text (its title line).
-// The engine loads it, ends, writes nothing outside its temp folder, and its peak memory
-// stays within a small multiple of the text.
-TEST_F(EngineLoad, AHundredMegabyteTextLoadsWithinBoundedMemory) {
+// Packages far larger than any the builder makes: a 100 MB project text (its title line),
+// and a 16 MB caption on each of two items. The engine loads them and ends (a label draws
+// what fits a window but keeps its whole caption), writes nothing outside its temp folder,
+// and its peak memory stays within a small multiple of the text.
+TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
     const QByteArray baseText = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 10, "Name": "T"}]})");
     QByteArray section;
     AppendFileEntry(section, IconBytes());
     AppendFileEntry(section, std::nullopt);
     const QByteArray hugeTitle = WithLine(baseText, 7, "Title:" + QByteArray(100 * 1024 * 1024, 'x'));
+    constexpr qsizetype CaptionSize = 16 * 1024 * 1024;
+    QByteArray hugeCaptions = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L", "Caption": "@"},
+                                                               {"ItemType": 10, "Name": "T", "Caption": "@"}]})");
+    hugeCaptions.replace("\n@\r", "\n" + QByteArray(CaptionSize, 'y') + "\r");
+    ASSERT_GT(hugeCaptions.size(), 2 * CaptionSize) << "both captions replaced";
 
-    const EngineRun run = Run(PackedApp(ComposePackage(hugeTitle, section)), {QStringLiteral("--diagnose")});
-    EXPECT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.left(2000).constData();
-    EXPECT_FALSE(run.Form().isEmpty()) << "no inspection written";
-    EXPECT_EQ(MadeOutsideTheTempFolder(), QStringList());
-    // The engine is the only child reaped so far: the largest peak is its own.
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    EXPECT_LE(children.ru_maxrss / 1024, 2048) << "peak MiB";
+    const struct {
+        const char *name;
+        QByteArray text;
+        qsizetype labelCaption; // the size of the label's caption as the inspection shows it
+        long boundMib;          // peak resident memory of the whole process
+    } cases[] = {
+        {"a 100 MB title line", hugeTitle, 0, 2048},
+        {"two 16 MB captions", hugeCaptions, CaptionSize, 2048},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case runs in a child of its own, reaped before the next: the largest peak of
+        // the reaped children so far is this one's when it is the largest yet.
+        const EngineRun run = Run(PackedApp(ComposePackage(c.text, section)), {QStringLiteral("--diagnose")});
+        EXPECT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.left(2000).constData();
+        EXPECT_FALSE(run.Form().isEmpty()) << "no inspection written";
+        qsizetype labelCaption = -1;
+        for (const QJsonValue component : run.Inspect.value(QStringLiteral("components")).toArray()) {
+            if (component[QStringLiteral("Name")] == QJsonValue(QStringLiteral("L")))
+                labelCaption = component[QStringLiteral("Caption")].toString().size();
+        }
+        EXPECT_EQ(labelCaption, c.labelCaption);
+        EXPECT_EQ(MadeOutsideTheTempFolder(), QStringList());
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        EXPECT_LE(children.ru_maxrss / 1024, c.boundMib) << "peak MiB of the largest run so far";
+        QDir(TempFolder()).removeRecursively();
+    }
 }
 
 } // namespace

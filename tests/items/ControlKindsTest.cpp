@@ -149,6 +149,12 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
              EXPECT_EQ(label->text(), QStringLiteral("File & more&"));
              EXPECT_EQ(ControlText(u"TLabel", label), QStringLiteral("&File && more&"));
          }},
+        // A caption far longer than any window draws only the start of its lines; the
+        // caption itself stays whole.
+        {"label of a huge caption", "TLabel", label, QString(4 * 1024 * 1024, u'y'), true, [&] {
+             EXPECT_EQ(label->text(), QString(MaxShownLineLength, u'y'));
+             EXPECT_EQ(ControlText(u"TLabel", label).value_or(QString()).size(), 4 * 1024 * 1024);
+         }},
         {"an image takes no caption", "TImage", image, QStringLiteral("cap"), false, [&] {
              EXPECT_FALSE(image->pixmap().isNull());
              EXPECT_EQ(image->text(), QString());
@@ -198,4 +204,30 @@ TEST_F(ControlKindsTest, ValuesAndNumbersByName) {
 }
 
 } // namespace
+TEST(DrawableText, CutsEachLineAndTheWholeToWhatAWindowCanShow) {
+    const QString longLine(MaxShownLineLength + 10, u'a');
+    const struct {
+        const char *what;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"short text unchanged", QStringLiteral("one\r\ntwo"), QStringLiteral("one\r\ntwo")},
+        {"a long line cut", longLine, longLine.left(MaxShownLineLength)},
+        {"each line cut on its own", longLine + u'\n' + QStringLiteral("b\n") + longLine,
+         longLine.left(MaxShownLineLength) + QStringLiteral("\nb\n") + longLine.left(MaxShownLineLength)},
+        {"line breaks kept", QStringLiteral("x\n\n") + longLine + u'\n',
+         QStringLiteral("x\n\n") + longLine.left(MaxShownLineLength) + u'\n'},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DrawableText(c.text), c.shown) << c.what;
+
+    // Many lines of full length: the whole stops at its limit.
+    QString many;
+    for (int i = 0; i < 20; ++i)
+        many += longLine + u'\n';
+    const QString shown = DrawableText(many);
+    EXPECT_EQ(shown.size(), MaxShownLength);
+    EXPECT_TRUE(shown.startsWith(longLine.left(MaxShownLineLength) + u'\n' + longLine.left(MaxShownLineLength) + u'\n'));
+}
+
 } // namespace formrun

@@ -1,5 +1,6 @@
-// The web module is loaded by the engine only for projects that have a browser or flash
-// item: the dynamic loader's own account of a real engine run shows what it loaded.
+// The web module is loaded by the engine only for projects that have a browser item with a
+// page to open or a flash item with a movie: the dynamic loader's own account of a real
+// engine run shows what it loaded.
 
 #include "TinyMovie.h"
 #include "support/ProcessRun.h"
@@ -25,10 +26,16 @@ const LoadCase LoadCases[] = {
                                      {"ItemType": 10, "Name": "Field", "Caption": "text"},
                                      {"ItemType": 13, "Name": "List", "Caption": "a||||b||||"}]})",
      false},
-    {"a browser item", R"({"items": [{"ItemType": 14, "Name": "Web", "Width": 200, "Height": 100}]})", true},
+    {"a browser item", R"({"items": [{"ItemType": 14, "Name": "Web", "Location": "about:blank", "Width": 200, "Height": 100}]})",
+     true},
     {"a flash item", R"({"items": [{"ItemType": 17, "Name": "Intro", "Location": "C:\\movies\\intro.swf",
                                    "Width": 200, "Height": 150}]})",
      true},
+    // Controls with nothing to show yet wait for their first page or movie.
+    {"a browser item without an address", R"({"items": [{"ItemType": 14, "Name": "Web", "Width": 200, "Height": 100}]})",
+     false},
+    {"a flash item without a movie", R"({"items": [{"ItemType": 17, "Name": "Intro", "Width": 200, "Height": 150}]})",
+     false},
 };
 
 void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.Name; }
