@@ -4,7 +4,7 @@
 // - First video frame: formrun with one media item that plays a red clip on its own, against
 //   mplayer started directly on the same file with the same player options (video output
 //   "gl,x11" with -zoom, the same sound outputs and filters) into a window of its own at the
-//   same place and size. The engine's only difference is -wid, the panel's window.
+//   same place. The player's only difference is -wid, the panel's window.
 // - Browser start-up: formrun with one browser item opening a green local page, against
 //   web_window, a minimal QWebEngineView program at the same place and size opening the
 //   same page.
@@ -271,7 +271,8 @@ void CompareTimeToColour(benchmark::State &state, const std::string &display, in
     state.counters["gap_ms"] = (f - p) * 1e3;
 }
 
-// The clip's place: the media item of the form at (0, 0), and mplayer's own window there.
+// The clip's place: the media item of the form at (0, 0), and mplayer's own window at its
+// corner.
 constexpr int VideoX = 40, VideoY = 30, VideoWidth = 240, VideoHeight = 180;
 
 void BM_FirstVideoFrameVsMplayer(benchmark::State &state) {
@@ -301,12 +302,13 @@ void BM_FirstVideoFrameVsMplayer(benchmark::State &state) {
         return state.SkipWithError("no mplayer");
 
     // The engine's own argument list, its panel's window traded for a window of mplayer's
-    // own at the panel's place and size.
+    // own at the panel's corner, of the clip's own size (320 x 240): mplayer's quickest way
+    // to a picture. Told the panel's size as well (-x, -y), it configures its window twice
+    // and takes some 150 ms longer; the probed pixel lies inside both pictures.
     QStringList arguments = PlayerArguments(0, clip);
     const qsizetype wid = arguments.indexOf(QStringLiteral("-wid"));
     arguments.remove(wid, 2);
-    const QStringList place{QStringLiteral("-geometry"), QStringLiteral("%1:%2").arg(VideoX).arg(VideoY), QStringLiteral("-x"),
-                            QString::number(VideoWidth), QStringLiteral("-y"), QString::number(VideoHeight)};
+    const QStringList place{QStringLiteral("-geometry"), QStringLiteral("%1:%2").arg(VideoX).arg(VideoY)};
     std::vector<std::string> direct{mplayer.toStdString()};
     for (const QString &a : arguments) {
         if (a == u"--") {

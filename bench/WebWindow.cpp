@@ -4,6 +4,7 @@
 // The yardstick of the engine's start-up with one browser item.
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -16,6 +17,8 @@ int main(int argc, char *argv[]) {
     // same way for root only.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Composed in software, as the engine composes its pages: both sides do the same work.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     if (argc != 6) {
         std::fprintf(stderr, "usage: web_window X Y WIDTH HEIGHT ADDRESS\n");
