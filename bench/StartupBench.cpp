@@ -287,9 +287,9 @@ struct Setup200 {
             error = QStringLiteral("uiloader_window failed (%1)").arg(Failure(c));
             return;
         }
-        // Designer's form says the same classes, geometry and texts; a row or two may differ
-        // where QUiLoader sets a property the engine leaves alone (a label is not sized to
-        // its text), which is reported beside the times.
+        // Designer's form says the same classes, geometry and texts, but states font sizes
+        // in points where the engine sets pixels at 96 dpi, so captions may differ by a
+        // pixel: the rows that differ are reported beside the times.
         uiRowsDiffering = RowsDiffering(formrunShot, uiShot);
         if (uiRowsDiffering < 0)
             error = QStringLiteral("the QUiLoader program's window differs in size (%1)").arg(QString::fromStdString(uiShot));
