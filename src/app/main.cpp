@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -68,9 +69,10 @@ bool WriteWhole(const QString &path, const QByteArray &bytes) {
 // Holds THEN until the client area has drawn its first frame, then runs it in the next turn
 // of the event loop: a screenshot or an inspection sees the form as a user first sees it,
 // painted, not merely shown (show() only asks the window system for an exposure, and the
-// paint comes later). A form that is hidden or minimized when the loop first goes idle (a
-// splash in front, a shaped start, an author's hide at show) paints nothing; THEN runs at
-// once. Whatever holds the paint back, THEN runs after two seconds at the latest.
+// paint comes later). A form that is hidden, minimized or off the screen when the loop first
+// goes idle (a shaped start, a splash that moved it away, an author's hide at show) is never
+// exposed and paints nothing: THEN runs at once. Whatever else holds the paint back (a
+// window covered whole), THEN runs after two seconds at the latest.
 class AfterFirstPaint : public QObject {
 public:
     AfterFirstPaint(TProgramForm *form, std::function<void()> then)
@@ -78,7 +80,9 @@ public:
         form_->ClientArea()->installEventFilter(this);
         // Idle: the form's creation and its show are over.
         QTimer::singleShot(0, this, [this] {
-            if (painted_ || !form_->isVisible() || form_->isMinimized())
+            const QScreen *screen = form_->screen();
+            const bool onScreen = screen && screen->virtualGeometry().intersects(form_->frameGeometry());
+            if (painted_ || !form_->isVisible() || form_->isMinimized() || !onScreen)
                 Run();
             else
                 QTimer::singleShot(2000, this, [this] { Run(); });
