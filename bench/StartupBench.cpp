@@ -363,8 +363,9 @@ void BM_Startup200ItemsVsGeneratedAndBare(benchmark::State &state) {
         state.counters["uiloader_rows_differing"] = static_cast<double>(setup.uiRowsDiffering);
     }
 }
-// Times are medians over the runs of each program, eight seconds of runs in all.
-BENCHMARK(BM_Startup200ItemsVsGeneratedAndBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(8.0);
+// Times are medians over the runs of each program, twenty seconds of runs in all (about
+// nine runs of each on a loaded two-core machine).
+BENCHMARK(BM_Startup200ItemsVsGeneratedAndBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(20.0);
 
 // Peak memory of the largest project the builder allows (1001 items, 16 800 actions, every
 // file entry absent) brought up by formrun until its inspection is written, against the

@@ -3,6 +3,7 @@
 #include "platform/Diagnostics.h"
 #include "app/DesktopInstall.h"
 #include "app/EngineOptions.h"
+#include "app/FirstPaint.h"
 #include "app/Inspect.h"
 #include "app/ProgramForm.h"
 #include "platform/CodePage.h"
@@ -20,13 +21,10 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <utility>
 
 using namespace formrun;
 
@@ -66,53 +64,10 @@ bool WriteWhole(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-// Holds THEN until the client area has drawn its first frame, then runs it in the next turn
-// of the event loop: a screenshot or an inspection sees the form as a user first sees it,
-// painted, not merely shown (show() only asks the window system for an exposure, and the
-// paint comes later). A form that is hidden, minimized or off the screen when the loop first
-// goes idle (a shaped start, a splash that moved it away, an author's hide at show) is never
-// exposed and paints nothing: THEN runs at once. Whatever else holds the paint back (a
-// window covered whole), THEN runs after two seconds at the latest.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(TProgramForm *form, std::function<void()> then)
-        : QObject(form), form_(form), then_(std::move(then)) {
-        form_->ClientArea()->installEventFilter(this);
-        // Idle: the form's creation and its show are over.
-        QTimer::singleShot(0, this, [this] {
-            const QScreen *screen = form_->screen();
-            const bool onScreen = screen && screen->virtualGeometry().intersects(form_->frameGeometry());
-            if (painted_ || !form_->isVisible() || form_->isMinimized() || !onScreen)
-                Run();
-            else
-                QTimer::singleShot(2000, this, [this] { Run(); });
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            QTimer::singleShot(0, this, [this] { Run(); });
-        }
-        return false;
-    }
-
-private:
-    void Run() {
-        if (then_)
-            std::exchange(then_, nullptr)();
-    }
-
-    TProgramForm *form_;
-    std::function<void()> then_;
-    bool painted_ = false;
-};
-
 // Once the form has drawn its first frame (and the settle time more has passed): write what
 // was asked for, then close the form the normal way.
 void CaptureThenClose(TProgramForm *form, const EngineOptions &options, int *exitCode) {
-    new AfterFirstPaint(form, [form, options, exitCode] {
+    RunAfterFirstPaint(form, form->ClientArea(), [form, options, exitCode] {
         QTimer::singleShot(options.SettleMs, form, [form, options, exitCode] {
             if (!options.Screenshot.isEmpty()) {
                 QByteArray png;
