@@ -82,6 +82,32 @@ private:
     std::string name_;
 };
 
+// A session bus, as every desktop session has one. Without it Qt's first look for the bus
+// (the tray icon asks it) has libdbus try to launch one through dbus-launch, which costs the
+// engine 130 to 280 ms before its player starts, a cost no user with a desktop pays.
+class SessionBus {
+public:
+    SessionBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        QByteArray line;
+        while (!line.contains('\n') && daemon_.waitForReadyRead(10000))
+            line += daemon_.readAllStandardOutput();
+        address_ = line.trimmed().toStdString();
+    }
+    ~SessionBus() {
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(5000))
+            daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    // Empty when the daemon did not start.
+    const std::string &Address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    std::string address_;
+};
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
@@ -163,12 +189,14 @@ bool EndGroup(pid_t group) {
     }
 }
 
-// This process's environment for a program on DISPLAY with RUNTIME as its runtime folder.
-std::vector<std::string> DisplayEnvironment(const std::string &display, const QString &runtime) {
+// This process's environment for a program on DISPLAY with RUNTIME as its runtime folder and
+// BUS as its session bus.
+std::vector<std::string> DisplayEnvironment(const std::string &display, const QString &runtime, const std::string &bus) {
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     std::vector<std::string> env;
-    const char *const replaced[] = {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "DISPLAY=", "WAYLAND_DISPLAY=", "FORMRUN_PLAYER="};
+    const char *const replaced[] = {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "DISPLAY=", "WAYLAND_DISPLAY=", "FORMRUN_PLAYER=",
+                                    "DBUS_SESSION_BUS_ADDRESS="};
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
         if (std::none_of(std::begin(replaced), std::end(replaced), [&](const char *name) { return entry.rfind(name, 0) == 0; }))
@@ -177,6 +205,7 @@ std::vector<std::string> DisplayEnvironment(const std::string &display, const QS
     env.push_back("QT_QPA_PLATFORM=xcb");
     env.push_back("DISPLAY=" + display);
     env.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
     return env;
 }
 
@@ -277,9 +306,12 @@ constexpr int VideoX = 40, VideoY = 30, VideoWidth = 240, VideoHeight = 180;
 
 void BM_FirstVideoFrameVsMplayer(benchmark::State &state) {
     Xvfb display;
+    SessionBus bus;
     QTemporaryDir dir;
     if (display.Name().empty())
         return state.SkipWithError("Xvfb did not start");
+    if (bus.Address().empty())
+        return state.SkipWithError("dbus-daemon did not start");
     const QString clip = dir.filePath(QStringLiteral("clip.avi"));
     if (QProcess::execute(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                                       "color=c=0xff0000:s=320x240:r=25:d=30", "-c:v", "mpeg4", clip}) != 0)
@@ -318,7 +350,7 @@ void BM_FirstVideoFrameVsMplayer(benchmark::State &state) {
         direct.push_back(a.toStdString());
     }
 
-    const auto env = DisplayEnvironment(display.Name(), dir.filePath(QStringLiteral("runtime")));
+    const auto env = DisplayEnvironment(display.Name(), dir.filePath(QStringLiteral("runtime")), bus.Address());
     CompareTimeToColour(state, display.Name(), VideoX + VideoWidth / 2, VideoY + VideoHeight / 2, IsRed, env,
                         {"formrun", {app}}, {"mplayer", direct}, "ratio");
 }
@@ -330,9 +362,12 @@ constexpr int PageX = 20, PageY = 20, PageWidth = 280, PageHeight = 200;
 
 void BM_BrowserStartupVsWebEngine(benchmark::State &state) {
     Xvfb display;
+    SessionBus bus;
     QTemporaryDir dir;
     if (display.Name().empty())
         return state.SkipWithError("Xvfb did not start");
+    if (bus.Address().empty())
+        return state.SkipWithError("dbus-daemon did not start");
     const QString page = dir.filePath(QStringLiteral("page.html"));
     QFile html(page);
     if (!html.open(QIODevice::WriteOnly) ||
@@ -352,7 +387,7 @@ void BM_BrowserStartupVsWebEngine(benchmark::State &state) {
     const std::string app = PackApplication(dir, QStringLiteral("browser"), project, &error);
     if (app.empty())
         return state.SkipWithError(error.toStdString().c_str());
-    const auto env = DisplayEnvironment(display.Name(), dir.filePath(QStringLiteral("runtime")));
+    const auto env = DisplayEnvironment(display.Name(), dir.filePath(QStringLiteral("runtime")), bus.Address());
     // The probed pixel is below the page's line of text.
     CompareTimeToColour(state, display.Name(), PageX + PageWidth / 2, PageY + PageHeight * 3 / 4, IsGreen, env,
                         {"formrun", {app}},
