@@ -3,7 +3,16 @@
 // - a minimal packed application run with --inspect against the bare Qt window program;
 // - the 200-item project packed onto formrun, shown, grabbed into a PNG and closed
 //   (--screenshot), against generated_window, the program the build generated from the same
-//   project to build the same window in code and do the same, and the bare window program.
+//   project to build the same window in code and do the same, uiloader_window, which loads
+//   the same window from a Qt Designer form with QUiLoader and does the same, and the bare
+//   window program.
+//
+// Every program ends at the same point: each watches its client area (the bare window its
+// only widget) for the first paint event, grabs it into a picture in the next turn of the
+// event loop, closes and exits. formrun's --screenshot does the same since its capture waits
+// for that paint; before, it grabbed as soon as the loop went idle, which on the offscreen
+// platform can come before the window's first frame, so formrun did one paint less than the
+// programs it was measured against.
 
 #include "Formpack.h"
 #include "LargeProject.h"
@@ -11,6 +20,7 @@
 #include "project/PackageContainer.h"
 #include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
+#include "platform/CompatibleFonts.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -176,14 +187,35 @@ double Median(std::vector<double> &times) {
     return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
 }
 
+// How far IMAGE_A and IMAGE_B (PNG files) differ: -1 when either cannot be read or their
+// sizes differ, else the number of rows with a differing pixel.
+qsizetype RowsDiffering(const std::string &imageA, const std::string &imageB) {
+    const QImage a = QImage(QString::fromStdString(imageA)).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(QString::fromStdString(imageB)).convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || a.size() != b.size())
+        return -1;
+    qsizetype differing = 0;
+    for (int row = 0; row < a.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(row));
+        differing += std::mismatch(p, p + a.width(), q).first != p + a.width() ? 1 : 0;
+    }
+    return differing;
+}
+
+// The programs of the 200-item comparison, in the order of their counters.
+enum Program { Formrun, Generated, UiLoader, Bare, ProgramCount };
+
 // The 200-item project packed onto formrun, and the checks that make its times mean
-// something: formrun builds every item, and the generated program draws the very pixels
-// formrun draws.
+// something: formrun builds every item, the generated program draws the very pixels formrun
+// draws, and the QUiLoader program loads its form and draws a window of the same size.
 struct Setup200 {
     QTemporaryDir dir;
-    std::string app, formrunShot, generatedShot, report;
-    std::vector<std::string> env;
+    std::string app, formrunShot, generatedShot, uiShot, report;
+    std::vector<std::string> env, uiFonts;
     QString error;
+    bool withUiLoader = false;
+    qsizetype uiRowsDiffering = -1;
 
     Setup200() {
         env = ChildEnvironment(dir.filePath(QStringLiteral("runtime")));
@@ -198,6 +230,7 @@ struct Setup200 {
         app = options.Output.toStdString();
         formrunShot = dir.filePath(QStringLiteral("formrun.png")).toStdString();
         generatedShot = dir.filePath(QStringLiteral("generated.png")).toStdString();
+        uiShot = dir.filePath(QStringLiteral("uiloader.png")).toStdString();
         report = dir.filePath(QStringLiteral("report")).toStdString();
 
         const std::string inspect = dir.filePath(QStringLiteral("inspect.json")).toStdString();
@@ -219,31 +252,63 @@ struct Setup200 {
             return;
         }
 
-        const Run a = Spawn({app, "--screenshot", formrunShot}, env, report);
-        const Run b = Spawn({GENERATED_WINDOW_BINARY, generatedShot}, env, report);
+        const Run a = Spawn(Args(Formrun), env, report);
+        const Run b = Spawn(Args(Generated), env, report);
         if (!a.ok || !b.ok) {
             error = !a.ok ? QStringLiteral("formrun --screenshot failed (%1)").arg(Failure(a))
                           : QStringLiteral("generated_window failed (%1)").arg(Failure(b));
             return;
         }
-        const QImage fromFormrun(QString::fromStdString(formrunShot));
-        const QImage fromGenerated(QString::fromStdString(generatedShot));
-        if (fromFormrun.isNull() || fromFormrun.size() != fromGenerated.size()) {
-            error = QStringLiteral("the screenshots differ in size");
+        const qsizetype differing = RowsDiffering(formrunShot, generatedShot);
+        if (differing != 0) {
+            error = differing < 0 ? QStringLiteral("the screenshots differ in size")
+                                  : QStringLiteral("the generated program draws another window: %1 rows differ (%2 and %3)")
+                                        .arg(differing)
+                                        .arg(QString::fromStdString(formrunShot), QString::fromStdString(generatedShot));
             return;
         }
-        const QImage x = fromFormrun.convertToFormat(QImage::Format_RGB32);
-        const QImage y = fromGenerated.convertToFormat(QImage::Format_RGB32);
-        qsizetype differing = 0;
-        for (int row = 0; row < x.height(); ++row) {
-            const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-            const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-            differing += std::mismatch(p, p + x.width(), q).first != p + x.width() ? 1 : 0;
+#ifdef UILOADER_WINDOW_BINARY
+        // The font files the engine registers for the families the project names.
+        QSet<QString> families;
+        const auto source = ReadProjectSource(options.Project, *page, &error);
+        if (!source)
+            return;
+        for (const TItem &item : source->Project.ItemTable)
+            families.insert(item.Font.Name);
+        for (const QString &family : families) {
+            if (const CompatibleFont *entry = FindCompatibleFont(family)) {
+                for (const QString &file : CompatibleFontFiles(*entry))
+                    uiFonts.push_back(file.toStdString());
+            }
         }
-        if (differing > 0)
-            error = QStringLiteral("the generated program draws another window: %1 rows differ (%2 and %3)")
-                        .arg(differing)
-                        .arg(QString::fromStdString(formrunShot), QString::fromStdString(generatedShot));
+        withUiLoader = true;
+        const Run c = Spawn(Args(UiLoader), env, report);
+        if (!c.ok) {
+            error = QStringLiteral("uiloader_window failed (%1)").arg(Failure(c));
+            return;
+        }
+        // Designer's form says the same classes, geometry and texts, but states font sizes
+        // in points where the engine sets pixels at 96 dpi, so captions may differ by a
+        // pixel: the rows that differ are reported beside the times.
+        uiRowsDiffering = RowsDiffering(formrunShot, uiShot);
+        if (uiRowsDiffering < 0)
+            error = QStringLiteral("the QUiLoader program's window differs in size (%1)").arg(QString::fromStdString(uiShot));
+#endif
+    }
+
+    std::vector<std::string> Args(Program program) const {
+        switch (program) {
+        case Formrun: return {app, "--screenshot", formrunShot};
+        case Generated: return {GENERATED_WINDOW_BINARY, generatedShot};
+#ifdef UILOADER_WINDOW_BINARY
+        case UiLoader: {
+            std::vector<std::string> args{UILOADER_WINDOW_BINARY, STARTUP_UI_FORM, uiShot};
+            args.insert(args.end(), uiFonts.begin(), uiFonts.end());
+            return args;
+        }
+#endif
+        default: return {BARE_WINDOW_BINARY};
+        }
     }
 };
 
@@ -253,47 +318,54 @@ void BM_Startup200ItemsVsGeneratedAndBare(benchmark::State &state) {
         state.SkipWithError(setup.error.toStdString().c_str());
         return;
     }
-    std::vector<double> formrun, generated, bare;
-    double formrunPeak = 0, generatedPeak = 0, barePeak = 0;
-    int turn = 0;
+    static constexpr const char *Names[ProgramCount] = {"formrun", "generated_window", "uiloader_window", "bare_window"};
+    std::vector<Program> programs{Formrun, Generated, Bare};
+    if (setup.withUiLoader)
+        programs.insert(programs.begin() + 2, UiLoader);
+    std::vector<double> times[ProgramCount];
+    double peaks[ProgramCount] = {};
+    size_t turn = 0;
     for (auto _ : state) {
         // The order rotates, so that no program always runs right after the same other.
-        Run runs[3];
-        for (int k = 0; k < 3; ++k) {
-            switch ((turn + k) % 3) {
-            case 0: runs[0] = Spawn({setup.app, "--screenshot", setup.formrunShot}, setup.env, setup.report); break;
-            case 1: runs[1] = Spawn({GENERATED_WINDOW_BINARY, setup.generatedShot}, setup.env, setup.report); break;
-            case 2: runs[2] = Spawn({BARE_WINDOW_BINARY}, setup.env, setup.report); break;
+        double iteration = 0;
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const Program program = programs[(turn + k) % programs.size()];
+            const Run run = Spawn(setup.Args(program), setup.env, setup.report);
+            if (!run.ok) {
+                state.SkipWithError((std::string(Names[program]) + " failed").c_str());
+                return;
             }
+            times[program].push_back(run.seconds);
+            peaks[program] = std::max(peaks[program], run.peakMB);
+            iteration += run.seconds;
         }
         ++turn;
-        if (!runs[0].ok || !runs[1].ok || !runs[2].ok) {
-            state.SkipWithError(!runs[0].ok ? "formrun failed" : !runs[1].ok ? "generated_window failed" : "bare_window failed");
-            return;
-        }
-        formrun.push_back(runs[0].seconds);
-        generated.push_back(runs[1].seconds);
-        bare.push_back(runs[2].seconds);
-        formrunPeak = std::max(formrunPeak, runs[0].peakMB);
-        generatedPeak = std::max(generatedPeak, runs[1].peakMB);
-        barePeak = std::max(barePeak, runs[2].peakMB);
-        state.SetIterationTime(runs[0].seconds + runs[1].seconds + runs[2].seconds);
+        state.SetIterationTime(iteration);
     }
-    const double f = Median(formrun), g = Median(generated), b = Median(bare);
+    const double f = Median(times[Formrun]), g = Median(times[Generated]), b = Median(times[Bare]);
     state.counters["formrun_ms"] = f * 1e3;
     state.counters["generated_ms"] = g * 1e3;
     state.counters["bare_ms"] = b * 1e3;
     state.counters["ratio_generated"] = f / g;
     state.counters["gap_generated_ms"] = (f - g) * 1e3;
     state.counters["ratio_bare"] = f / b;
-    state.counters["formrun_rss_MB"] = formrunPeak;
-    state.counters["generated_rss_MB"] = generatedPeak;
-    state.counters["bare_rss_MB"] = barePeak;
-    state.counters["rss_ratio_generated"] = formrunPeak / generatedPeak;
-    state.counters["rss_ratio_bare"] = formrunPeak / barePeak;
+    state.counters["formrun_rss_MB"] = peaks[Formrun];
+    state.counters["generated_rss_MB"] = peaks[Generated];
+    state.counters["bare_rss_MB"] = peaks[Bare];
+    state.counters["rss_ratio_generated"] = peaks[Formrun] / peaks[Generated];
+    state.counters["rss_ratio_bare"] = peaks[Formrun] / peaks[Bare];
+    if (setup.withUiLoader) {
+        const double u = Median(times[UiLoader]);
+        state.counters["uiloader_ms"] = u * 1e3;
+        state.counters["ratio_uiloader"] = f / u;
+        state.counters["gap_uiloader_ms"] = (f - u) * 1e3;
+        state.counters["uiloader_rss_MB"] = peaks[UiLoader];
+        state.counters["uiloader_rows_differing"] = static_cast<double>(setup.uiRowsDiffering);
+    }
 }
-// Times are medians over the runs of each program, six seconds of runs in all.
-BENCHMARK(BM_Startup200ItemsVsGeneratedAndBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(6.0);
+// Times are medians over the runs of each program, twenty seconds of runs in all (about
+// nine runs of each on a loaded two-core machine).
+BENCHMARK(BM_Startup200ItemsVsGeneratedAndBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(20.0);
 
 // Peak memory of the largest project the builder allows (1001 items, 16 800 actions, every
 // file entry absent) brought up by formrun until its inspection is written, against the

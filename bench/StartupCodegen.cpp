@@ -4,6 +4,8 @@
 //   startup_codegen code PROJECT DIR OUT  writes OUT, a C++ program that builds PROJECT's
 //                                         window directly in code (files named by PROJECT
 //                                         are taken from DIR and compiled in)
+//   startup_codegen ui PROJECT DIR OUT    writes OUT, the same window as a Qt Designer form
+//                                         for QUiLoader (files named by PROJECT stay in DIR)
 //
 // The program written by "code" is what a person would write by hand for this one window:
 // the same widgets with the same properties, in the same order and stacking, shown until
@@ -14,11 +16,13 @@
 // way stops the generator instead of being left out.
 
 #include "StartupProject.h"
+#include "StartupUi.h"
 
 #include "Formpack.h"
 #include "project/FileSectionPlan.h"
 #include "items/ItemLists.h"
 #include "platform/CodePage.h"
+#include "platform/CompatibleFonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +93,7 @@ constexpr const char *Prelude = R"(
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -134,13 +139,14 @@ private:
     std::function<void()> then_;
 };
 
-void ApplyFont(QWidget *w, const QString &family, int pointSize, bool bold, bool italic, bool underline,
+// FAMILIES in order of preference; PIXEL_SIZE is the design's size at 96 dots per inch.
+void ApplyFont(QWidget *w, const QStringList &families, int pixelSize, bool bold, bool italic, bool underline,
                bool strikeOut, QRgb color) {
     QFont font = w->font();
-    if (!family.isEmpty())
-        font.setFamilies({family});
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -222,6 +228,8 @@ public:
         out += data_;
         out += QStringLiteral("\n} // namespace\n\nint main(int argc, char *argv[]) {\n");
         out += QStringLiteral("    QApplication app(argc, argv);\n");
+        for (const QString &file : fontFiles_)
+            out += QStringLiteral("    QFontDatabase::addApplicationFont(%1);\n").arg(Literal(file));
         out += window;
         if (needsPlaceholder_)
             out += QStringLiteral("    const QPixmap placeholder = MediaPlaceholder();\n");
@@ -349,11 +357,28 @@ private:
         return {QStringLiteral("pages[%1]").arg(page->Index), page->Offset};
     }
 
-    QString Font(const TItem &item) const {
+    // The item's font as the engine makes it: a family the project names is drawn by the
+    // font of the same metrics when its files are there (the program registers them at
+    // start, as a program shipping its own fonts does), the size is in pixels at 96 dpi.
+    QString Font(const TItem &item) {
         const TFontData &f = item.Font;
-        return QStringLiteral("        ApplyFont(w, %1, %2, %3, %4, %5, %6, %7);\n")
-            .arg(Literal(f.Name))
-            .arg(f.Size)
+        QStringList families;
+        if (!f.Name.isEmpty()) {
+            const CompatibleFont *entry = FindCompatibleFont(f.Name);
+            const QStringList files = entry ? CompatibleFontFiles(*entry) : QStringList();
+            const bool usable = entry && std::all_of(files.begin(), files.end(), [](const QString &file) { return QFileInfo::exists(file); });
+            if (usable) {
+                families << Literal(QLatin1String(entry->Family));
+                for (const QString &file : files) {
+                    if (!fontFiles_.contains(file))
+                        fontFiles_ << file;
+                }
+            }
+            families << Literal(f.Name);
+        }
+        return QStringLiteral("        ApplyFont(w, {%1}, %2, %3, %4, %5, %6, %7);\n")
+            .arg(families.join(QStringLiteral(", ")))
+            .arg(f.Size > 0 ? DesignPixelSize(f.Size) : 0)
             .arg(Bool(f.Bold), Bool(f.Italic), Bool(f.Underline), Bool(f.StrikeOut), Rgb(f.Color));
     }
 
@@ -556,6 +581,7 @@ private:
     QString data_;
     int dataCount_ = 0;
     bool needsPlaceholder_ = false;
+    QStringList fontFiles_; // registered at start, in the order first named
     QMap<QString, Page> pages_; // by case-folded name
 };
 
@@ -568,13 +594,20 @@ int Main(const QStringList &args) {
         }
         return 0;
     }
-    if (args.size() == 5 && args[1] == u"code") {
+    if (args.size() == 5 && (args[1] == u"code" || args[1] == u"ui")) {
         QString error;
         const auto page = CodePage::Open(QString::fromLatin1(CodePage::DefaultName));
         const auto source = ReadProjectSource(args[2], *page, &error);
         if (!source) {
             std::fprintf(stderr, "startup_codegen: %s\n", qPrintable(error));
             return 1;
+        }
+        if (args[1] == u"ui") {
+            if (!WriteStartupUi(source->Project, args[3], args[4], &error)) {
+                std::fprintf(stderr, "startup_codegen: %s\n", qPrintable(error));
+                return 1;
+            }
+            return 0;
         }
         try {
             const QByteArray code = Generator(source->Project, args[3]).Run().toUtf8();
@@ -589,7 +622,7 @@ int Main(const QStringList &args) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: startup_codegen project DIR | startup_codegen code PROJECT ASSETS OUT\n");
+    std::fprintf(stderr, "usage: startup_codegen project DIR | startup_codegen code|ui PROJECT ASSETS OUT\n");
     return 2;
 }
 

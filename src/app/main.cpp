@@ -3,6 +3,7 @@
 #include "platform/Diagnostics.h"
 #include "app/DesktopInstall.h"
 #include "app/EngineOptions.h"
+#include "app/FirstPaint.h"
 #include "app/Inspect.h"
 #include "app/ProgramForm.h"
 #include "platform/CodePage.h"
@@ -63,10 +64,10 @@ bool WriteWhole(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-// Once the form is up and the event loop idle: write what was asked for, then close the
-// form the normal way.
+// Once the form has drawn its first frame (and the settle time more has passed): write what
+// was asked for, then close the form the normal way.
 void CaptureThenClose(TProgramForm *form, const EngineOptions &options, int *exitCode) {
-    QTimer::singleShot(0, form, [form, options, exitCode] {
+    RunAfterFirstPaint(form, form->ClientArea(), [form, options, exitCode] {
         QTimer::singleShot(options.SettleMs, form, [form, options, exitCode] {
             if (!options.Screenshot.isEmpty()) {
                 QByteArray png;
