@@ -186,7 +186,10 @@ TProject GenerateProject(Choices &in, const Sandbox &box) {
         item.Caption = item.ItemType == ItemTabMenu ? QStringLiteral("P1||||P2") : Text(in, box);
         item.Location = item.ItemType == ItemImage ? QStringLiteral("C:\\pic.png") : QStringLiteral("a||||b");
         item.Index = in.Below(3) - 1;
-        item.AutoPlay = in.Flag();
+        // A media item never plays on its own: that would start the player, an outside
+        // program, on every input (the player tests' concern, like the web engine).
+        const bool autoPlay = in.Flag();
+        item.AutoPlay = autoPlay && item.ItemType != ItemMediaPlayer;
         // A later item may sit on a tab menu's page.
         if (i > 0 && in.Below(4) == 0)
             item.ParentName = project.ItemTable[in.Below(i)].Name;
