@@ -89,19 +89,11 @@ struct Sandbox {
         qputenv("HOME", (base + QStringLiteral("/home")).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/home")).toLocal8Bit());
         qputenv("WINEPREFIX", (base + QStringLiteral("/wine")).toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         files = base + QStringLiteral("/files/");
         app = files + QStringLiteral("app");
     }
 };
 
-// Qt's own warnings (no tray offscreen, sizes the platform ignores) are no findings.
-void QuietQt(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "Qt fatal: %s\n", qPrintable(message));
-        std::abort();
-    }
-}
 
 QByteArray Encoded(const QImage &image, const char *format) {
     QByteArray bytes;
@@ -194,7 +186,10 @@ TProject GenerateProject(Choices &in, const Sandbox &box) {
         item.Caption = item.ItemType == ItemTabMenu ? QStringLiteral("P1||||P2") : Text(in, box);
         item.Location = item.ItemType == ItemImage ? QStringLiteral("C:\\pic.png") : QStringLiteral("a||||b");
         item.Index = in.Below(3) - 1;
-        item.AutoPlay = in.Flag();
+        // A media item never plays on its own: that would start the player, an outside
+        // program, on every input (the player tests' concern, like the web engine).
+        const bool autoPlay = in.Flag();
+        item.AutoPlay = autoPlay && item.ItemType != ItemMediaPlayer;
         // A later item may sit on a tab menu's page.
         if (i > 0 && in.Below(4) == 0)
             item.ParentName = project.ItemTable[in.Below(i)].Name;
@@ -251,15 +246,7 @@ bool NothingOutsideTheSandbox(const Sandbox &box) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static Sandbox box;
-    static int argc = 1;
-    static char name[] = "fuzz_behaviour";
-    static char *argv[] = {name, nullptr};
-    static QApplication *application = [] {
-        qInstallMessageHandler(QuietQt);
-        auto *a = new QApplication(argc, argv);
-        a->setQuitOnLastWindowClosed(false);
-        return a;
-    }();
+    FuzzApplication("fuzz_behaviour");
     static const bool ready = [] {
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
@@ -267,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         box.icon = Encoded(picture.scaled(16, 16), "ICO");
         return !box.icon.isEmpty() && !box.picture.isEmpty();
     }();
-    FUZZ_CHECK(application && ready, "the application and its pictures");
+    FUZZ_CHECK(ready, "the pictures");
 
     // Relative paths the actions name land in the private folder too, for this input only.
     const QString caller = QDir::currentPath();

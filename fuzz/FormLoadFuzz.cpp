@@ -40,7 +40,6 @@ struct Sandbox {
         qputenv("HOME", QFile::encodeName(base + QStringLiteral("/home")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/home")));
         qputenv("WINEPREFIX", QFile::encodeName(base + QStringLiteral("/wine")));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         // Whatever a picture's location names, a download goes to a port where nothing listens.
         for (const char *proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "all_proxy", "ALL_PROXY"})
             qputenv(proxy, "http://127.0.0.1:9");
@@ -54,27 +53,12 @@ struct Sandbox {
     }
 };
 
-void QuietQt(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "Qt fatal: %s\n", qPrintable(message));
-        std::abort();
-    }
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static Sandbox box;
-    static int argc = 1;
-    static char name[] = "fuzz_form_load";
-    static char *argv[] = {name, nullptr};
-    static QApplication *application = [] {
-        qInstallMessageHandler(QuietQt);
-        auto *a = new QApplication(argc, argv);
-        a->setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    FUZZ_CHECK(application, "the application");
+    FuzzApplication("fuzz_form_load");
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const std::optional<Package> package = Package::FromBytes(bytes);

@@ -15,3 +15,32 @@
             std::abort();                                                                     \
         }                                                                                     \
     } while (0)
+
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#include <QString>
+
+// The one application of a target that runs widgets: offscreen, made at the first input
+// and kept for the process (making one per input would cost more than the input itself),
+// with Qt's own warnings (no tray offscreen, sizes the platform ignores) kept quiet; a
+// fatal message still aborts, which libFuzzer reports.
+inline QApplication &FuzzApplication(const char *name) {
+    static QApplication *application = [name] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtFatalMsg) {
+                std::fprintf(stderr, "Qt fatal: %s\n", qPrintable(message));
+                std::abort();
+            }
+        });
+        static int argc = 1;
+        static char program[64];
+        std::snprintf(program, sizeof program, "%s", name);
+        static char *argv[] = {program, nullptr};
+        auto *made = new QApplication(argc, argv);
+        made->setQuitOnLastWindowClosed(false);
+        return made;
+    }();
+    return *application;
+}
+#endif

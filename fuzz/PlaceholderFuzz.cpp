@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QString expanded = text;
     ExpandPlaceholders(expanded, items);
     FUZZ_CHECK(items.reads <= MaxPlaceholderExpansions, "expansion is bounded");
+    FUZZ_CHECK(expanded.size() <= std::max(text.size(), MaxPlaceholderTextLength), "expansion grows the text within its bound");
 
     // The plain rule costs the length of the text at every step: it is compared while the
     // work stays small, which is where the two can differ in the first place.

@@ -1,4 +1,4 @@
-// The project text loader on hostile text. Every input is parsed and dumped as JSON; an
+// The project text loader on hostile text. Every input is parsed into records; an
 // input that loads whole is written back with the project text writer and must load whole
 // again into the same records, and the writer must then be stable.
 
@@ -67,14 +67,14 @@ QJsonObject Canonical(QJsonObject json) {
     return json;
 }
 
-void RoundTrip(const TProject &project, const CodePage &page) {
+void RoundTrip(const TProject &project, const QJsonObject &json, const CodePage &page) {
     const QByteArray written = WriteProjectText(project, page);
     const TProject again = ParseProjectText(std::string_view(written.constData(), static_cast<size_t>(written.size())), page);
     if (!again.Complete()) {
         std::fprintf(stderr, "rewritten text fails at line %d: %s\n", again.Failure->Line, qPrintable(again.Failure->Reason));
         FUZZ_CHECK(false, "a project that loads whole, written back, loads whole");
     }
-    const QJsonObject before = Canonical(ProjectToJson(project));
+    const QJsonObject before = Canonical(json);
     const QJsonObject after = Canonical(ProjectToJson(again));
     if (before != after) {
         std::fprintf(stderr, "before: %s\nafter:  %s\n", QJsonDocument(before).toJson(QJsonDocument::Compact).constData(),
@@ -89,11 +89,12 @@ void RoundTrip(const TProject &project, const CodePage &page) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
 
+    // The dump of the records, made once: it is what the checks below compare.
     const TProject project = ParseProjectText(text, Page("windows-1252"));
     CheckShape(project, text);
-    FUZZ_CHECK(!QJsonDocument(ProjectToJson(project)).toJson().isEmpty(), "the dump is JSON");
+    const QJsonObject json = ProjectToJson(project);
     if (project.Complete())
-        RoundTrip(project, Page("windows-1252"));
+        RoundTrip(project, json, Page("windows-1252"));
 
     // A multi-byte code page decodes through iconv rather than the table. On 7-bit text
     // both code pages agree, apart from the two bytes Shift-JIS gives its own characters.
@@ -103,6 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return static_cast<unsigned char>(c) < 0x80 && c != '\\' && c != '~';
     });
     if (plainAscii)
-        FUZZ_CHECK(ProjectToJson(japanese) == ProjectToJson(project), "7-bit text reads the same in both code pages");
+        FUZZ_CHECK(ProjectToJson(japanese) == json, "7-bit text reads the same in both code pages");
     return 0;
 }

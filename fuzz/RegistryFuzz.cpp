@@ -3,7 +3,9 @@
 // names must be found without regard to letter case. Then the same names and the rest of
 // the input as a value are written into a file of our own, escaped as Wine writes them,
 // both as a quoted string and as hex(1) bytes over continued lines: each must read back
-// as that value.
+// as that value. The files are read from memory: opening a file is the registry tests'
+// concern, and writing three files per input would hold the target far below the speed
+// depth needs. The first input also goes through a file on disk, which must read alike.
 
 #include "FuzzCheck.h"
 
@@ -64,12 +66,18 @@ QByteArray HexForm(const QString &value) {
     return out;
 }
 
-QString Write(const QTemporaryDir &dir, const char *name, const QByteArray &content) {
-    const QString path = dir.filePath(QString::fromLatin1(name));
+// Once per process: the same lookup through a file on disk finds what the bytes give.
+void CheckFileReadsAlike(const QByteArray &content, const QString &keyPath, const QString &valueName) {
+    QTemporaryDir dir;
+    FUZZ_CHECK(dir.isValid(), "a temporary folder");
+    const QString path = dir.filePath(QStringLiteral("user.reg"));
     QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size(),
-               "the registry file is written");
-    return path;
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(content) == content.size(), "the registry file is written");
+    file.close();
+    FUZZ_CHECK(ReadRegistryFileString(path, keyPath, valueName) == ReadRegistryTextString(content, keyPath, valueName),
+               "a file reads as its bytes");
+    FUZZ_CHECK(!ReadRegistryFileString(dir.filePath(QStringLiteral("missing.reg")), keyPath, valueName),
+               "a missing file holds nothing");
 }
 
 QString Show(const std::optional<QString> &value) { return value ? u'"' + *value + u'"' : QStringLiteral("none"); }
@@ -77,9 +85,6 @@ QString Show(const std::optional<QString> &value) { return value ? u'"' + *value
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static QTemporaryDir dir;
-    FUZZ_CHECK(dir.isValid(), "a temporary folder");
-
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const size_t keyEnd = std::min(input.find('\n'), input.size());
     const size_t nameEnd = std::min(input.find('\n', std::min(keyEnd + 1, input.size())), input.size());
@@ -88,9 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view rest = input.substr(std::min(nameEnd + 1, input.size()));
 
     // Hostile file: letter case of the names does not matter.
-    const QString hostile = Write(dir, "hostile.reg", QByteArray(rest.data(), static_cast<qsizetype>(rest.size())));
-    const auto found = ReadRegistryFileString(hostile, keyPath, valueName);
-    const auto swapped = ReadRegistryFileString(hostile, SwapAsciiCase(keyPath), SwapAsciiCase(valueName));
+    const QByteArray hostile(rest.data(), static_cast<qsizetype>(rest.size()));
+    static bool once = (CheckFileReadsAlike(hostile, keyPath, valueName), true);
+    (void)once;
+    const auto found = ReadRegistryTextString(hostile, keyPath, valueName);
+    const auto swapped = ReadRegistryTextString(hostile, SwapAsciiCase(keyPath), SwapAsciiCase(valueName));
     if (found != swapped) {
         std::fprintf(stderr, "as given: %s\ncase swapped: %s\n", qPrintable(Show(found)), qPrintable(Show(swapped)));
         FUZZ_CHECK(false, "names compare without regard to letter case");
@@ -102,14 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray section = "[" + Escape(keyPath, ']') + "] 1700000000\n";
     const QByteArray quoted = "WINE REGISTRY Version 2\n\n" + section + nameField + "=\"" +
                               Escape(value, '"') + "\"\n";
-    const auto plain = ReadRegistryFileString(Write(dir, "quoted.reg", quoted), keyPath, valueName);
+    const auto plain = ReadRegistryTextString(quoted, keyPath, valueName);
     if (plain != value) {
         std::fprintf(stderr, "wrote: %s\nread: %s\n", quoted.constData(), qPrintable(Show(plain)));
         FUZZ_CHECK(false, "a quoted string reads back as written");
     }
     const QByteArray hex = section + nameField + "=" + HexForm(value) + "\n";
     const QString upToZero = value.left(value.indexOf(QChar(0)) < 0 ? value.size() : value.indexOf(QChar(0)));
-    const auto bytes = ReadRegistryFileString(Write(dir, "hex.reg", hex), keyPath, valueName);
+    const auto bytes = ReadRegistryTextString(hex, keyPath, valueName);
     if (bytes != upToZero) {
         std::fprintf(stderr, "wrote: %s\nread: %s\n", hex.constData(), qPrintable(Show(bytes)));
         FUZZ_CHECK(false, "hex(1) bytes read back as the string up to its zero");

@@ -139,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (const QString &file : downloads)
             FUZZ_CHECK(file == sandbox.runtime + QStringLiteral("/formrun/4242temptavofile.txt"),
                        "group a downloads into the temporary folder under its number");
-        FUZZ_CHECK(sandbox.TempFiles().isEmpty(), "the download file is gone afterwards");
     }
+    // Every download of this input used the same few names: one left behind is still there.
+    FUZZ_CHECK(sandbox.TempFiles().isEmpty(), "the download file is gone afterwards");
     return 0;
 }

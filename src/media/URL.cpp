@@ -99,12 +99,15 @@ QString FindPlayableFile(const QString &folder, bool unique) {
         base += u'/';
     QString found;
     // Files only (links to files count), hidden and system files too, unsorted: the order
-    // the file system lists them in.
+    // the file system lists them in. A link to nothing is listed as a system file, but it
+    // is no file to play.
     QDirIterator it(base, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
         const QString name = it.fileName();
         if (MediaExtensionIndex(name) == 0)
+            continue;
+        if (const QFileInfo info = it.fileInfo(); info.isSymLink() && !info.exists())
             continue;
         if (!unique)
             return base + name;

@@ -142,7 +142,12 @@ std::optional<QString> ReadRegistryFileString(const QString &regFile, const QStr
     QFile file(regFile);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    return ReadRegistryTextString(file.readAll(), keyPath, valueName);
+}
+
+std::optional<QString> ReadRegistryTextString(const QByteArray &content, const QString &keyPath,
+                                              const QString &valueName) {
+    const QStringList lines = QString::fromUtf8(content).split(u'\n');
 
     bool inKey = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {

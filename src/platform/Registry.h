@@ -28,4 +28,8 @@ std::optional<QString> ReadRegistryString(RegistryRoot root, const QString &keyP
 std::optional<QString> ReadRegistryFileString(const QString &regFile, const QString &keyPath,
                                               const QString &valueName);
 
+// The same lookup in the bytes of such a file, already read.
+std::optional<QString> ReadRegistryTextString(const QByteArray &content, const QString &keyPath,
+                                              const QString &valueName);
+
 } // namespace formrun

@@ -27,8 +27,17 @@ QJsonValue FieldToJson(const RecordField<Record> &f, const Record &r) {
     return f.Text(r);
 }
 
-bool IsDefault(const QJsonValue &v) {
-    return (v.isString() && v.toString().isEmpty()) || (v.isDouble() && v.toDouble() == 0) || (v.isBool() && !v.toBool());
+// A field at its default (0, false, empty) is left out of an action's object. Read from
+// the record: most fields of most actions are at their default, and making a JSON value
+// of each only to drop it is most of the dump's work.
+template <typename Record>
+bool IsDefault(const RecordField<Record> &f, const Record &r) {
+    switch (f.Kind) {
+    case FieldKind::Integer: return f.Integer(r) == 0;
+    case FieldKind::Boolean: return !f.Boolean(r);
+    case FieldKind::Text: break;
+    }
+    return f.Text(r).isEmpty();
 }
 
 QJsonArray MenuEntriesToJson(const std::vector<TMenuEntryData> &entries) {
@@ -41,10 +50,9 @@ QJsonArray MenuEntriesToJson(const std::vector<TMenuEntryData> &entries) {
 QJsonObject ActionToJson(const TAction &action) {
     QJsonObject object;
     for (const auto &f : ActionFields()) {
-        const QJsonValue v = FieldToJson(f, action);
-        const bool atDefault = IsConditionId(f) ? f.Integer(action) == NoCondition : IsDefault(v);
+        const bool atDefault = IsConditionId(f) ? f.Integer(action) == NoCondition : IsDefault(f, action);
         if (!atDefault || &f == &ActionFields().front())
-            object.insert(QString::fromLatin1(f.Key), v);
+            object.insert(QString::fromLatin1(f.Key), FieldToJson(f, action));
     }
     return object;
 }

@@ -2,7 +2,9 @@
 
 #include "project/Conversions.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace formrun {
 
@@ -54,30 +56,68 @@ std::optional<std::pair<ItemValueKind, qsizetype>> PlaceholderTypeWord(QStringVi
 
 void ExpandPlaceholders(QString &text, ItemValueReader &items) {
     // Every repetition searches from the start of the text, so a value that holds a
-    // placeholder is expanded in its turn. Before the placeholder just replaced there is no
-    // "[[" but one its last character may form with the value: the search resumes there,
-    // which finds the same as searching from the start. A value holding its own placeholder
-    // would expand without end; the repetitions are bounded.
-    qsizetype searchFrom = 0;
+    // placeholder is expanded in its turn. The text before a replaced placeholder holds no
+    // "[[", only perhaps a "[" at its end that forms one with the value: it is done with,
+    // but for that last character. What follows is kept reversed, so that putting a value
+    // in front of it costs the value's length and not the rest's: a placeholder at the
+    // start of a long text, whose value holds it again, stays linear in what is inserted.
+    QString done;
+    std::u16string rest(text.utf16(), text.utf16() + text.size());
+    std::reverse(rest.begin(), rest.end());
+    qsizetype length = text.size();
+    // The character K places after the start of what is not done with.
+    const auto at = [&rest](size_t k) { return rest[rest.size() - 1 - k]; };
+    const auto finish = [&] {
+        std::reverse(rest.begin(), rest.end());
+        done.append(QStringView(rest.data(), static_cast<qsizetype>(rest.size())));
+        text = std::move(done);
+    };
+
     for (int expansions = 0; expansions < MaxPlaceholderExpansions; ++expansions) {
-        const qsizetype open = text.indexOf(u"[[", searchFrom);
-        if (open < 0)
-            return;
-        const qsizetype close = text.indexOf(u"]]", open + 2);
-        if (close < 0)
-            return;
-        const QStringView inner = QStringView(text).mid(open + 2, close - open - 2);
+        // The first "[[": across the end of what is done with, or ahead.
+        size_t innerStart = 1;
+        const bool acrossDone = !done.isEmpty() && done.back() == u'[' && !rest.empty() && at(0) == u'[';
+        if (!acrossDone) {
+            size_t k = 0;
+            while (k + 1 < rest.size() && !(at(k) == u'[' && at(k + 1) == u'['))
+                ++k;
+            if (k + 1 >= rest.size())
+                return finish();
+            for (size_t i = 0; i < k; ++i)
+                done += QChar(at(i));
+            rest.resize(rest.size() - k);
+            innerStart = 2;
+        }
+        // The first "]]" after it.
+        size_t close = innerStart;
+        while (close + 1 < rest.size() && !(at(close) == u']' && at(close + 1) == u']'))
+            ++close;
+        if (close + 1 >= rest.size())
+            return finish();
+        QString inner(static_cast<qsizetype>(close - innerStart), Qt::Uninitialized);
+        for (size_t i = innerStart; i < close; ++i)
+            inner[static_cast<qsizetype>(i - innerStart)] = QChar(at(i));
 
         QString value;
         if (const auto typeWord = PlaceholderTypeWord(LowerAsciiLetters(inner))) {
-            const std::optional<int32_t> ordinal = TextToInteger(inner.mid(typeWord->second));
+            const std::optional<int32_t> ordinal = TextToInteger(QStringView(inner).mid(typeWord->second));
             if (!ordinal)
-                return;
+                return finish();
             value = items.ReadItemValueByOrdinal(typeWord->first, *ordinal).value_or(QString());
         }
-        text.replace(open, close + 2 - open, value);
-        searchFrom = open > 0 ? open - 1 : 0;
+        const qsizetype placeholder = static_cast<qsizetype>(close + 2) + (acrossDone ? 1 : 0);
+        const qsizetype grown = length - placeholder + value.size();
+        if (grown > length && grown > MaxPlaceholderTextLength)
+            return finish();
+
+        if (acrossDone)
+            done.chop(1);
+        rest.resize(rest.size() - (close + 2));
+        rest.append(value.utf16(), value.utf16() + value.size());
+        std::reverse(rest.end() - value.size(), rest.end());
+        length = grown;
     }
+    finish();
 }
 
 } // namespace formrun

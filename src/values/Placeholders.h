@@ -20,7 +20,11 @@ std::optional<std::pair<ItemValueKind, qsizetype>> PlaceholderTypeWord(QStringVi
 // at a "[[" without a later "]]" and at an ordinal that is not an integer. A value that
 // holds a placeholder is expanded in its turn; after MaxPlaceholderExpansions replacements
 // the pass ends, so a text field holding its own placeholder cannot make it run forever.
+// A replacement that would grow the text past MaxPlaceholderTextLength characters ends
+// the pass too, so that such a field cannot fill the memory either (ten thousand copies
+// of a long value). The cost is that of the characters inserted, whatever their places.
 inline constexpr int MaxPlaceholderExpansions = 10000;
+inline constexpr qsizetype MaxPlaceholderTextLength = qsizetype(1) << 24;
 void ExpandPlaceholders(QString &text, ItemValueReader &items);
 
 } // namespace formrun

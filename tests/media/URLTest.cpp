@@ -78,6 +78,20 @@ TEST(FindPlayableFile, FilesOnlyAndTheUniqueFlag) {
     EXPECT_EQ(FindPlayableFile(tree.Path("missing"), false), "");
 }
 
+// A link counts as what it leads to: one to a file is that file, one to nothing is no file
+// at all, so a stale link beside a folder's only clip leaves that clip the only one.
+TEST(FindPlayableFile, LinksCountAsWhatTheyLeadTo) {
+    MediaTree tree;
+    tree.File("clips/a.avi").Folder("stale").Folder("linked");
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere.mp3"), tree.Path("stale/gone.mp3")));
+    EXPECT_EQ(FindPlayableFile(tree.Path("stale"), false), "");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../clips/a.avi"), tree.Path("stale/a.avi")));
+    EXPECT_EQ(FindPlayableFile(tree.Path("stale"), true), tree.Path("stale/a.avi"));
+    EXPECT_EQ(ResolveMediaSource(tree.Path("stale")), tree.Path("stale/a.avi"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../clips"), tree.Path("linked/folder.avi")));
+    EXPECT_EQ(FindPlayableFile(tree.Path("linked"), false), "") << "a link to a folder is no file";
+}
+
 // Every case builds its tree under "@" and names locations relative to it; "@" in the
 // expected result stands for the tree's path.
 struct SourceCase {

@@ -16,7 +16,9 @@ protected:
         items_.ordinals[ItemValueKind::CheckBox] = {QString("Agree")};
         items_.ordinals[ItemValueKind::Label] = {QString("Hello")};
         items_.ordinals[ItemValueKind::TextField] = {QString("[[text field 1]]"), QString("[[label 1]]"), QString("["),
-                                                     QString("x[[text field 4]]")};
+                                                     QString("x[[text field 4]]"),
+                                                     "[[text field 5]]" + QString(1000, u'x'),
+                                                     "[[text field 6]]" + QString(5000, u'y')};
         items_.ordinals[ItemValueKind::TextList] = {std::nullopt};
         items_.ordinals[ItemValueKind::TabMenu] = {QString("Page A")};
         items_.ordinals[ItemValueKind::MainMenuItem] = {};
@@ -76,6 +78,26 @@ TEST_F(Placeholders, AValueHoldingItsOwnPlaceholderEnds) {
     EXPECT_EQ(Expand("<[[text field 1]]>"), "<[[text field 1]]>");
     const QString grown = Expand("<[[text field 4]]>");
     EXPECT_EQ(grown, "<" + QString(MaxPlaceholderExpansions, u'x') + "[[text field 4]]>");
+}
+
+// A value that starts with its own placeholder grows the text at its front on every
+// repetition: the pass still ends, with every copy in place...
+TEST_F(Placeholders, AValueStartingWithItsOwnPlaceholderEnds) {
+    const QString grown = Expand("[[text field 5]]!");
+    EXPECT_EQ(grown.size(), 16 + 1000 * MaxPlaceholderExpansions + 1);
+    EXPECT_TRUE(grown.startsWith("[[text field 5]]xxx"));
+    EXPECT_TRUE(grown.endsWith("xxx!"));
+}
+
+// ...and a longer value stops at the length bound, before the copy that would pass it.
+TEST_F(Placeholders, GrowthEndsAtTheLengthBound) {
+    const QString grown = Expand("<[[text field 6]]>");
+    EXPECT_LE(grown.size(), MaxPlaceholderTextLength);
+    EXPECT_GT(grown.size() + 5000, MaxPlaceholderTextLength);
+    EXPECT_TRUE(grown.startsWith("<[[text field 6]]yyy"));
+    EXPECT_EQ(grown.count(u'y'), grown.size() - 18);
+    // A text already past the bound still loses placeholders that shrink it.
+    EXPECT_EQ(Expand(QString(MaxPlaceholderTextLength, u'z') + "[[button 1]]").size(), MaxPlaceholderTextLength + 2);
 }
 
 } // namespace
