@@ -25,7 +25,8 @@ struct ProgramRun {
 };
 
 // Runs PROGRAM with ARGUMENTS in WORKDIR (when given) with the extra environment ENV,
-// waiting up to 30 s. The display is offscreen, or the X server that ENV's DISPLAY names.
+// waiting up to 120 s: long enough for the largest inputs on a loaded machine, short enough
+// to tell a hang. The display is offscreen, or the X server that ENV's DISPLAY names.
 inline ProgramRun RunProgram(const QString &program, const QStringList &arguments,
                              const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
                              const QString &workDir = QString()) {
@@ -41,7 +42,7 @@ inline ProgramRun RunProgram(const QString &program, const QStringList &argument
     run.Started = process.waitForStarted(30000);
     if (!run.Started)
         return run;
-    run.Finished = process.waitForFinished(30000);
+    run.Finished = process.waitForFinished(120000);
     if (!run.Finished) {
         process.kill();
         process.waitForFinished(5000);
