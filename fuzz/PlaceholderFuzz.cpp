@@ -2,7 +2,10 @@
 // placeholders, their own among them). The input up to its first NUL is the text; the
 // lines after it are the items' values. Every expansion must end, and its result must
 // equal that of the plain rule it implements: find the first "[[" from the start of the
-// text, the first "]]" after it, replace, and search again from the start.
+// text, the first "]]" after it, replace, and search again from the start, ending where
+// the text would grow past the length bound. The bound here is 16 K characters instead of
+// 16 M: the rule is the same, and an input that grows reaches it in microseconds instead
+// of spending milliseconds copying, which is where the target's time went.
 
 #include "FuzzCheck.h"
 
@@ -18,6 +21,8 @@
 namespace {
 
 using namespace formrun;
+
+constexpr qsizetype LengthBound = 16384;
 
 class LineItems : public ItemValueReader {
 public:
@@ -65,6 +70,9 @@ QString Reference(QString text, ItemValueReader &items) {
                 break;
             value = items.ReadItemValueByOrdinal(typeWord->first, *ordinal).value_or(QString());
         }
+        const qsizetype grown = text.size() - (close + 2 - open) + value.size();
+        if (grown > text.size() && grown > LengthBound)
+            break;
         text.replace(open, close + 2 - open, value);
     }
     return text;
@@ -80,13 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     LineItems items(values);
     QString expanded = text;
-    ExpandPlaceholders(expanded, items);
+    ExpandPlaceholders(expanded, items, LengthBound);
     FUZZ_CHECK(items.reads <= MaxPlaceholderExpansions, "expansion is bounded");
-    FUZZ_CHECK(expanded.size() <= std::max(text.size(), MaxPlaceholderTextLength), "expansion grows the text within its bound");
+    FUZZ_CHECK(expanded.size() <= std::max(text.size(), LengthBound), "expansion grows the text within its bound");
 
     // The plain rule costs the length of the text at every step: it is compared while the
     // work stays small, which is where the two can differ in the first place.
-    if (items.reads <= 200 && expanded.size() <= 20000) {
+    if (items.reads <= 200 && expanded.size() <= 2 * LengthBound) {
         LineItems again(values);
         const QString reference = Reference(text, again);
         if (reference != expanded) {

@@ -54,7 +54,7 @@ std::optional<std::pair<ItemValueKind, qsizetype>> PlaceholderTypeWord(QStringVi
     return std::nullopt;
 }
 
-void ExpandPlaceholders(QString &text, ItemValueReader &items) {
+void ExpandPlaceholders(QString &text, ItemValueReader &items, qsizetype maxLength) {
     // Every repetition searches from the start of the text, so a value that holds a
     // placeholder is expanded in its turn. The text before a replaced placeholder holds no
     // "[[", only perhaps a "[" at its end that forms one with the value: it is done with,
@@ -107,7 +107,7 @@ void ExpandPlaceholders(QString &text, ItemValueReader &items) {
         }
         const qsizetype placeholder = static_cast<qsizetype>(close + 2) + (acrossDone ? 1 : 0);
         const qsizetype grown = length - placeholder + value.size();
-        if (grown > length && grown > MaxPlaceholderTextLength)
+        if (grown > length && grown > maxLength)
             return finish();
 
         if (acrossDone)

@@ -23,8 +23,10 @@ std::optional<std::pair<ItemValueKind, qsizetype>> PlaceholderTypeWord(QStringVi
 // A replacement that would grow the text past MaxPlaceholderTextLength characters ends
 // the pass too, so that such a field cannot fill the memory either (ten thousand copies
 // of a long value). The cost is that of the characters inserted, whatever their places.
+// MAX_LENGTH stands for MaxPlaceholderTextLength where a caller needs the bound reached
+// sooner (the fuzz target, which would otherwise spend its time copying 16 M characters).
 inline constexpr int MaxPlaceholderExpansions = 10000;
 inline constexpr qsizetype MaxPlaceholderTextLength = qsizetype(1) << 24;
-void ExpandPlaceholders(QString &text, ItemValueReader &items);
+void ExpandPlaceholders(QString &text, ItemValueReader &items, qsizetype maxLength = MaxPlaceholderTextLength);
 
 } // namespace formrun
