@@ -97,7 +97,11 @@ bool SetMemoText(QObject *o, const QString &text) {
     return WriteAs<QPlainTextEdit>(o, [&](QPlainTextEdit *w) {
         QString plain = text;
         plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (w->toPlainText() != plain)
+        if (w->toPlainText() == plain)
+            return;
+        if (auto *memo = qobject_cast<TMemo *>(w))
+            memo->SetText(plain);
+        else
             w->setPlainText(plain);
     });
 }

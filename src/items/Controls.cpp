@@ -2,10 +2,43 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace formrun {
+
+qsizetype LongestUnbreakableRun(const QString &text) {
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype longest = 0;
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        longest = std::max(longest, at - last);
+        last = at;
+    }
+    return std::max(longest, text.size() - last);
+}
+
+void TMemo::WrapFor(const QString &text) {
+    // Most texts are far shorter than the bound: nothing to look for in them.
+    const bool anywhere = text.size() > MaxWordWrappedRun && LongestUnbreakableRun(text) > MaxWordWrappedRun;
+    setWordWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void TMemo::SetText(const QString &text) {
+    WrapFor(text);
+    setPlainText(text);
+}
+
+void TMemo::insertFromMimeData(const QMimeData *source) {
+    if (source && source->hasText() && wordWrapMode() != QTextOption::WrapAnywhere) {
+        const QString text = source->text();
+        if (text.size() > MaxWordWrappedRun && LongestUnbreakableRun(text) > MaxWordWrappedRun)
+            setWordWrapMode(QTextOption::WrapAnywhere);
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
 
 QString WithoutAcceleratorMarks(const QString &caption) {
     QString shown;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -71,6 +72,33 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A text box (a memo). It wraps its lines at word boundaries, and a word longer than a line
+// anywhere, as the control library's memo does. Qt lays out such a long word again from its
+// start for each line it fills, which makes a text of 400,000 characters without a blank
+// take half a minute and one of 4 million hours: a memo whose text holds a run of more than
+// MaxWordWrappedRun characters without a break opportunity wraps anywhere instead, which
+// costs the same for every text. Only such a memo's ordinary words may then break at a
+// line's end.
+inline constexpr qsizetype MaxWordWrappedRun = 4096;
+// The longest stretch of TEXT between two places where a line may break.
+qsizetype LongestUnbreakableRun(const QString &text);
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // Sets the whole text, choosing the wrapping for it first.
+    void SetText(const QString &text);
+
+protected:
+    // A paste or a drop of such a long run switches the wrapping before it lands.
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void WrapFor(const QString &text);
 };
 
 // A number field whose text can be any text: a text that is no number is kept as it was

@@ -269,10 +269,10 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
              });
          }},
         {ItemTextBox, "TMemo", true, {S::TextBoxMouseMove, {}, S::TextBoxClick},
-         [](Setup &s) -> QWidget * { return new QPlainTextEdit(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TMemo(s.Parent); },
          [](Setup &s, QWidget *w) {
-             auto *memo = static_cast<QPlainTextEdit *>(w);
-             memo->setPlainText(s.Item.Caption);
+             auto *memo = static_cast<TMemo *>(w);
+             memo->SetText(s.Item.Caption);
              ApplyFont(memo, s.Item.Font);
              const auto bars = TextToInteger(s.Item.Location);
              if (!bars)

@@ -235,9 +235,11 @@ TEST_F(EngineLoad, HostilePackagesNeitherCrashNorEscape) {
 }
 
 // Packages far larger than any the builder makes: a 100 MB project text (its title line),
-// and a 16 MB caption on each of two items. The engine loads them and ends (a label draws
-// what fits a window but keeps its whole caption), writes nothing outside its temp folder,
-// and its peak memory stays within a small multiple of the text.
+// a 16 MB caption on each of two items, and a text box holding one word of a million
+// characters (which a word-wrapping layout would lay out again for every line it fills).
+// The engine loads them and ends (a label draws what fits a window but keeps its whole
+// caption), writes nothing outside its temp folder, and its peak memory stays within a
+// small multiple of the text.
 TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
     const QByteArray baseText = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 10, "Name": "T"}]})");
     QByteArray section;
@@ -249,15 +251,23 @@ TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
                                                                {"ItemType": 10, "Name": "T", "Caption": "@"}]})");
     hugeCaptions.replace("\n@\r", "\n" + QByteArray(CaptionSize, 'y') + "\r");
     ASSERT_GT(hugeCaptions.size(), 2 * CaptionSize) << "both captions replaced";
+    constexpr qsizetype WordSize = 1000 * 1000;
+    QByteArray longWord = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 6, "Name": "M", "Caption": "@"}]})");
+    longWord.replace("\n@\r", "\n" + QByteArray(WordSize, 'z') + "\r");
+    ASSERT_GT(longWord.size(), WordSize) << "the caption replaced";
 
     const struct {
         const char *name;
         QByteArray text;
-        qsizetype labelCaption; // the size of the label's caption as the inspection shows it
-        long boundMib;          // peak resident memory of the whole process
+        const char *item;  // the item whose text the inspection must show whole
+        const char *field; // its text's field there
+        qsizetype shown;
+        long boundMib; // peak resident memory of the whole process
     } cases[] = {
-        {"a 100 MB title line", hugeTitle, 0, 2048},
-        {"two 16 MB captions", hugeCaptions, CaptionSize, 2048},
+        // The smallest bound first: a child's peak is read as the largest so far.
+        {"a text box of one million-character word", longWord, "M", "Text", WordSize, 256},
+        {"a 100 MB title line", hugeTitle, "L", "Caption", 0, 2048},
+        {"two 16 MB captions", hugeCaptions, "L", "Caption", CaptionSize, 2048},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,12 +276,12 @@ TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
         const EngineRun run = Run(PackedApp(ComposePackage(c.text, section)), {QStringLiteral("--diagnose")});
         EXPECT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.left(2000).constData();
         EXPECT_FALSE(run.Form().isEmpty()) << "no inspection written";
-        qsizetype labelCaption = -1;
+        qsizetype shown = -1;
         for (const QJsonValue component : run.Inspect.value(QStringLiteral("components")).toArray()) {
-            if (component[QStringLiteral("Name")] == QJsonValue(QStringLiteral("L")))
-                labelCaption = component[QStringLiteral("Caption")].toString().size();
+            if (component[QStringLiteral("Name")] == QJsonValue(QLatin1String(c.item)))
+                shown = component[QLatin1String(c.field)].toString().size();
         }
-        EXPECT_EQ(labelCaption, c.labelCaption);
+        EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(MadeOutsideTheTempFolder(), QStringList());
         rusage children{};
         getrusage(RUSAGE_CHILDREN, &children);

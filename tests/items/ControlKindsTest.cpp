@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -106,7 +108,7 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
         bool taken;
         std::function<void()> check;
     };
-    auto *memo = new QPlainTextEdit(&parent);
+    auto *memo = new TMemo(&parent);
     auto *spin = new TSpinEdit(&parent);
     spin->setRange(-100, 100);
     spin->setValue(7);
@@ -122,8 +124,17 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
     QAction entry(QStringLiteral("Open"));
     auto *notAnEdit = new QLabel(QStringLiteral("kept"), &parent);
     const Case cases[] = {
-        {"memo lines", "TMemo", memo, QStringLiteral("a\r\nb"), true,
-         [&] { EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb")); }},
+        // A word longer than the bound wraps anywhere, and the text is kept whole.
+        {"memo of one long word", "TMemo", memo, QString(MaxWordWrappedRun + 1, u'w'), true, [&] {
+             EXPECT_EQ(memo->toPlainText().size(), MaxWordWrappedRun + 1);
+             EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAnywhere);
+         }},
+        {"memo of ordinary words again", "TMemo", memo, QStringLiteral("two words"), true,
+         [&] { EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere); }},
+        {"memo lines", "TMemo", memo, QStringLiteral("a\r\nb"), true, [&] {
+             EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
+             EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+         }},
         {"number field", "TSpinEdit", spin, QStringLiteral("42"), true, [&] { EXPECT_EQ(spin->value(), 42); }},
         // A number field keeps any text: the value stays, the text is what was set.
         {"no number", "TSpinEdit", spin, QStringLiteral("abc"), true, [&] {
@@ -203,7 +214,38 @@ TEST_F(ControlKindsTest, ValuesAndNumbersByName) {
     EXPECT_EQ(ControlNumber(u"TEdit", new QLineEdit(QStringLiteral("12"), &parent)), 0);
 }
 
+// A paste of a long word switches the wrapping before it lands; ordinary text does not.
+TEST_F(ControlKindsTest, AMemoWrapsAnywhereForAPastedLongWord) {
+    auto *memo = new TMemo(&parent);
+    memo->SetText(QStringLiteral("start "));
+    QGuiApplication::clipboard()->setText(QString(MaxWordWrappedRun - 1, u'p') + QStringLiteral(" end"));
+    memo->paste();
+    EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere) << "no run longer than the bound";
+    QGuiApplication::clipboard()->setText(QString(MaxWordWrappedRun + 1, u'q'));
+    memo->paste();
+    EXPECT_EQ(memo->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_TRUE(memo->toPlainText().contains(QString(MaxWordWrappedRun + 1, u'q'))) << "the paste landed";
+}
+
 } // namespace
+TEST(LongestUnbreakableRun, CountsFromOneBreakOpportunityToTheNext) {
+    const struct {
+        QString text;
+        qsizetype longest;
+    } cases[] = {
+        {QString(), 0},
+        {QStringLiteral("word"), 4},
+        // A line may break after a blank, which belongs to the run before it.
+        {QStringLiteral("ab cdef g"), 5},
+        {QStringLiteral("one\ntwo three"), 5},
+        {QStringLiteral("well-known"), 5},
+        {QString(5000, u'x') + QStringLiteral(" tail"), 5001},
+        {QStringLiteral("head ") + QString(5000, u'x'), 5000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LongestUnbreakableRun(c.text), c.longest) << c.text.left(20).toStdString();
+}
+
 TEST(DrawableText, CutsEachLineAndTheWholeToWhatAWindowCanShow) {
     const QString longLine(MaxShownLineLength + 10, u'a');
     const struct {
