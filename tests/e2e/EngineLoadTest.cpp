@@ -11,6 +11,8 @@
 
 #include <sys/resource.h>
 
+#include <functional>
+
 namespace formrun::test {
 namespace {
 
@@ -245,35 +247,49 @@ TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
     QByteArray section;
     AppendFileEntry(section, IconBytes());
     AppendFileEntry(section, std::nullopt);
-    const QByteArray hugeTitle = WithLine(baseText, 7, "Title:" + QByteArray(100 * 1024 * 1024, 'x'));
     constexpr qsizetype CaptionSize = 16 * 1024 * 1024;
-    QByteArray hugeCaptions = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L", "Caption": "@"},
-                                                               {"ItemType": 10, "Name": "T", "Caption": "@"}]})");
-    hugeCaptions.replace("\n@\r", "\n" + QByteArray(CaptionSize, 'y') + "\r");
-    ASSERT_GT(hugeCaptions.size(), 2 * CaptionSize) << "both captions replaced";
     constexpr qsizetype WordSize = 1000 * 1000;
-    QByteArray longWord = ProjectTextFromJson(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 6, "Name": "M", "Caption": "@"}]})");
-    longWord.replace("\n@\r", "\n" + QByteArray(WordSize, 'z') + "\r");
-    ASSERT_GT(longWord.size(), WordSize) << "the caption replaced";
+    // A project text with CAPTION in place of each item's caption "@".
+    const auto withCaptions = [](const char *json, const QByteArray &caption) {
+        QByteArray text = ProjectTextFromJson(json);
+        text.replace("\n@\r", "\n" + caption + "\r");
+        return text;
+    };
 
+    // Each text is made when its case runs: a child's peak counts the memory the test
+    // process held when it started the child.
     const struct {
         const char *name;
-        QByteArray text;
+        std::function<QByteArray()> text;
         const char *item;  // the item whose text the inspection must show whole
         const char *field; // its text's field there
         qsizetype shown;
         long boundMib; // peak resident memory of the whole process
     } cases[] = {
         // The smallest bound first: a child's peak is read as the largest so far.
-        {"a text box of one million-character word", longWord, "M", "Text", WordSize, 256},
-        {"a 100 MB title line", hugeTitle, "L", "Caption", 0, 2048},
-        {"two 16 MB captions", hugeCaptions, "L", "Caption", CaptionSize, 2048},
+        {"a text box of one million-character word",
+         [&] {
+             return withCaptions(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 6, "Name": "M", "Caption": "@"}]})",
+                                 QByteArray(WordSize, 'z'));
+         },
+         "M", "Text", WordSize, 256},
+        {"a 100 MB title line", [&] { return WithLine(baseText, 7, "Title:" + QByteArray(100 * 1024 * 1024, 'x')); }, "L",
+         "Caption", 0, 2048},
+        {"two 16 MB captions",
+         [&] {
+             return withCaptions(R"({"items": [{"ItemType": 3, "Name": "L", "Caption": "@"},
+                                               {"ItemType": 10, "Name": "T", "Caption": "@"}]})",
+                                 QByteArray(CaptionSize, 'y'));
+         },
+         "L", "Caption", CaptionSize, 2048},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // Each case runs in a child of its own, reaped before the next: the largest peak of
         // the reaped children so far is this one's when it is the largest yet.
-        const EngineRun run = Run(PackedApp(ComposePackage(c.text, section)), {QStringLiteral("--diagnose")});
+        const QByteArray text = c.text();
+        ASSERT_GT(text.size(), c.shown) << "the text holds the case's huge values";
+        const EngineRun run = Run(PackedApp(ComposePackage(text, section)), {QStringLiteral("--diagnose")});
         EXPECT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.left(2000).constData();
         EXPECT_FALSE(run.Form().isEmpty()) << "no inspection written";
         qsizetype shown = -1;
