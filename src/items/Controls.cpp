@@ -70,6 +70,12 @@ QString DrawableText(const QString &text) {
     return shown;
 }
 
+void TListEntryDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->text.size() > MaxShownLineLength)
+        option->text = DrawableText(option->text);
+}
+
 void TLabel::SetCaption(const QString &caption) {
     caption_ = caption;
     // The caption stays whole for every reader; only what is drawn is cut.

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 
 class QLineEdit;
 
@@ -59,6 +60,19 @@ QString WithoutAcceleratorMarks(const QString &caption);
 inline constexpr qsizetype MaxShownLineLength = 32767;
 inline constexpr qsizetype MaxShownLength = 262144;
 QString DrawableText(const QString &text);
+
+// Draws and sizes the entries of a list as a label draws its caption (DrawableText). An
+// entry of a million characters, such as a web page without a line break, was laid out
+// whole for every paint of its list, about a second each time; each entry's text stays
+// whole for every reader.
+class TListEntryDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
 
 // A text list that reports a choice made with the keyboard as a click, as the control
 // library's list does.

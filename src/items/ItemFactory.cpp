@@ -317,7 +317,11 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
                  events->Exclude(pages);
          }},
         {ItemCheckListBox, "TCheckListBox", true, {S::CheckListBoxMouseMove, {}, {}},
-         [](Setup &s) -> QWidget * { return new QListWidget(s.Parent); },
+         [](Setup &s) -> QWidget * {
+             auto *list = new QListWidget(s.Parent);
+             list->setItemDelegate(new TListEntryDelegate(list));
+             return list;
+         },
          [](Setup &s, QWidget *w) {
              auto *list = static_cast<QListWidget *>(w);
              ApplyFont(list, s.Item.Font);
@@ -369,7 +373,11 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
              QObject::connect(static_cast<QCalendarWidget *>(w), &QCalendarWidget::clicked, w, s.Raiser(S::MonthCalendarClick, w));
          }},
         {ItemTextList, "TListBox", true, {{}, S::ListBoxMouseMove, {}},
-         [](Setup &s) -> QWidget * { return new TListBox(s.Parent); },
+         [](Setup &s) -> QWidget * {
+             auto *list = new TListBox(s.Parent);
+             list->setItemDelegate(new TListEntryDelegate(list));
+             return list;
+         },
          [](Setup &s, QWidget *w) {
              ApplyFont(w, s.Item.Font);
              static_cast<QListWidget *>(w)->addItems(SplitList(s.Item.Caption));

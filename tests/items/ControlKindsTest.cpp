@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,22 @@ TEST_F(ControlKindsTest, ValuesAndNumbersByName) {
     EXPECT_EQ(ControlNumber(u"TListBox", list), 1);
     EXPECT_EQ(ControlValue(u"TButton", new QPushButton(QStringLiteral("OK"), &parent)), std::nullopt);
     EXPECT_EQ(ControlNumber(u"TEdit", new QLineEdit(QStringLiteral("12"), &parent)), 0);
+}
+
+// A list sizes and draws an entry longer than any window by what a window can show of it,
+// as a label does; the entry itself stays whole for its readers.
+TEST_F(ControlKindsTest, AListDrawsWhatAWindowCanShowOfALongEntry) {
+    auto *list = new TListBox(&parent);
+    list->setItemDelegate(new TListEntryDelegate(list));
+    const QString entry(4 * MaxShownLineLength, u'y');
+    list->addItems({entry, QString(MaxShownLineLength, u'y')});
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    const QSize whole = list->itemDelegate()->sizeHint(option, list->model()->index(0, 0));
+    const QSize shown = list->itemDelegate()->sizeHint(option, list->model()->index(1, 0));
+    EXPECT_EQ(whole, shown);
+    list->setCurrentRow(0);
+    EXPECT_EQ(ControlValue(u"TListBox", list), entry);
 }
 
 // A paste of a long word switches the wrapping before it lands; ordinary text does not.
