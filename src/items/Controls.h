@@ -5,6 +5,10 @@
 // control library.
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -16,11 +20,44 @@ class QLineEdit;
 
 namespace formrun {
 
+// What a label can draw of TEXT: no window is wider than 32767 pixels nor any character
+// narrower than one, so each line shows at most its first 32767 characters, and the whole
+// at most its first 262144. Laying out a caption of millions of characters would take the
+// engine minutes and gigabytes for pixels no screen shows.
+inline constexpr qsizetype MaxShownLineLength = 32767;
+inline constexpr qsizetype MaxShownLength = 262144;
+QString DrawableText(const QString &text);
+
+// Buttons, check boxes, radio rows and group boxes draw their captions as a label does
+// (DrawableText): the style lays a caption out again at every paint, which for a
+// caption of millions of characters took a second or more each time. The caption itself,
+// text() or title(), stays whole for every reader.
+template <typename Option>
+void CutDrawnCaption(Option *option) {
+    if (option->text.size() > MaxShownLineLength)
+        option->text = DrawableText(option->text);
+}
+
+// A push button.
+class TButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    void initStyleOption(QStyleOptionButton *option) const override {
+        QPushButton::initStyleOption(option);
+        CutDrawnCaption(option);
+    }
+};
+
 // A check box whose whole rectangle, not only the box and its caption, takes the click.
 class TCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     using QCheckBox::QCheckBox;
+    void initStyleOption(QStyleOptionButton *option) const override {
+        QCheckBox::initStyleOption(option);
+        CutDrawnCaption(option);
+    }
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
@@ -31,9 +68,24 @@ class TRadioRow : public QRadioButton {
     Q_OBJECT
 public:
     using QRadioButton::QRadioButton;
+    void initStyleOption(QStyleOptionButton *option) const override {
+        QRadioButton::initStyleOption(option);
+        CutDrawnCaption(option);
+    }
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+// The frame of a radio button group, titled with the group's caption.
+class TGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+    void initStyleOption(QStyleOptionGroupBox *option) const override {
+        QGroupBox::initStyleOption(option);
+        CutDrawnCaption(option);
+    }
 };
 
 // A label shows its caption as the other captions do: "&" marks the accelerator and is
@@ -53,13 +105,6 @@ private:
 // The text a caption with accelerator marks shows.
 QString WithoutAcceleratorMarks(const QString &caption);
 
-// What a label can draw of TEXT: no window is wider than 32767 pixels nor any character
-// narrower than one, so each line shows at most its first 32767 characters, and the whole
-// at most its first 262144. Laying out a caption of millions of characters would take the
-// engine minutes and gigabytes for pixels no screen shows.
-inline constexpr qsizetype MaxShownLineLength = 32767;
-inline constexpr qsizetype MaxShownLength = 262144;
-QString DrawableText(const QString &text);
 
 // Draws and sizes the entries of a list as a label draws its caption (DrawableText). An
 // entry of a million characters, such as a web page without a line break, was laid out

@@ -204,7 +204,7 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
     using S = EventSlot;
     static const Kind kinds[] = {
         {ItemButton, "TButton", true, {S::ButtonMouseMove, {}, {}},
-         [](Setup &s) -> QWidget * { return new QPushButton(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TButton(s.Parent); },
          [](Setup &s, QWidget *w) {
              static_cast<QPushButton *>(w)->setText(s.Item.Caption);
              ApplyFont(w, s.Item.Font);
@@ -227,7 +227,7 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
          },
          nullptr},
         {ItemRadioGroup, "TRadioGroup", true, {{}, {}, S::RadioButtonGroupClick},
-         [](Setup &s) -> QWidget * { return new QGroupBox(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TGroupBox(s.Parent); },
          [](Setup &s, QWidget *w) {
              auto *box = static_cast<QGroupBox *>(w);
              box->setTitle(s.Item.Caption);

@@ -231,6 +231,34 @@ TEST_F(ControlKindsTest, AListDrawsWhatAWindowCanShowOfALongEntry) {
     EXPECT_EQ(ControlValue(u"TListBox", list), entry);
 }
 
+// Buttons, check boxes, radio rows and group boxes draw what a window can show of a huge
+// caption, as labels do; every reader still gets the caption whole.
+TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
+    const QString caption = QString(3 * MaxShownLineLength, u'c') + QStringLiteral("\nend");
+    const QString drawn = QString(MaxShownLineLength, u'c') + QStringLiteral("\nend");
+    auto *button = new TButton(caption, &parent);
+    auto *box = new TCheckBox(caption, &parent);
+    auto *row = new TRadioRow(caption, &parent);
+    auto *group = new TGroupBox(caption, &parent);
+    QStyleOptionButton option;
+    for (const QAbstractButton *control : std::initializer_list<const QAbstractButton *>{button, box, row}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        if (const auto *b = qobject_cast<const TButton *>(control))
+            b->initStyleOption(&option);
+        else if (const auto *c = qobject_cast<const TCheckBox *>(control))
+            c->initStyleOption(&option);
+        else
+            static_cast<const TRadioRow *>(control)->initStyleOption(&option);
+        EXPECT_EQ(option.text, drawn);
+        EXPECT_EQ(control->text(), caption);
+    }
+    QStyleOptionGroupBox frame;
+    group->initStyleOption(&frame);
+    EXPECT_EQ(frame.text, drawn);
+    EXPECT_EQ(ControlText(u"TRadioGroup", group), caption);
+    EXPECT_EQ(ControlText(u"TButton", button), caption);
+}
+
 // A paste of a long word switches the wrapping before it lands; ordinary text does not.
 TEST_F(ControlKindsTest, AMemoWrapsAnywhereForAPastedLongWord) {
     auto *memo = new TMemo(&parent);
