@@ -29,63 +29,52 @@ inline constexpr qsizetype MaxShownLength = 262144;
 QString DrawableText(const QString &text);
 
 // Buttons, check boxes, radio rows and group boxes draw their captions as a label does
-// (DrawableText): the style lays a caption out again at every paint, which for a
-// caption of millions of characters took a second or more each time. The caption itself,
-// text() or title(), stays whole for every reader.
-template <typename Option>
-void CutDrawnCaption(Option *option) {
-    if (option->text.size() > MaxShownLineLength)
-        option->text = DrawableText(option->text);
-}
-
-// A push button.
-class TButton : public QPushButton {
-    Q_OBJECT
+// (DrawableText): the style lays a caption out again at every paint, which for a caption
+// of millions of characters took a second or more each time. The caption itself, text()
+// or title(), stays whole for every reader.
+template <typename Control, typename Option>
+class CaptionCut : public Control {
 public:
-    using QPushButton::QPushButton;
-    void initStyleOption(QStyleOptionButton *option) const override {
-        QPushButton::initStyleOption(option);
-        CutDrawnCaption(option);
+    using Control::Control;
+    void initStyleOption(Option *option) const override {
+        Control::initStyleOption(option);
+        if (option->text.size() > MaxShownLineLength)
+            option->text = DrawableText(option->text);
     }
 };
 
-// A check box whose whole rectangle, not only the box and its caption, takes the click.
-class TCheckBox : public QCheckBox {
+// A push button.
+class TButton : public CaptionCut<QPushButton, QStyleOptionButton> {
     Q_OBJECT
 public:
-    using QCheckBox::QCheckBox;
-    void initStyleOption(QStyleOptionButton *option) const override {
-        QCheckBox::initStyleOption(option);
-        CutDrawnCaption(option);
-    }
+    using CaptionCut::CaptionCut;
+};
+
+// A check box whose whole rectangle, not only the box and its caption, takes the click.
+class TCheckBox : public CaptionCut<QCheckBox, QStyleOptionButton> {
+    Q_OBJECT
+public:
+    using CaptionCut::CaptionCut;
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
 // A row of a radio button group: the whole row takes the click.
-class TRadioRow : public QRadioButton {
+class TRadioRow : public CaptionCut<QRadioButton, QStyleOptionButton> {
     Q_OBJECT
 public:
-    using QRadioButton::QRadioButton;
-    void initStyleOption(QStyleOptionButton *option) const override {
-        QRadioButton::initStyleOption(option);
-        CutDrawnCaption(option);
-    }
+    using CaptionCut::CaptionCut;
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
 // The frame of a radio button group, titled with the group's caption.
-class TGroupBox : public QGroupBox {
+class TGroupBox : public CaptionCut<QGroupBox, QStyleOptionGroupBox> {
     Q_OBJECT
 public:
-    using QGroupBox::QGroupBox;
-    void initStyleOption(QStyleOptionGroupBox *option) const override {
-        QGroupBox::initStyleOption(option);
-        CutDrawnCaption(option);
-    }
+    using CaptionCut::CaptionCut;
 };
 
 // A label shows its caption as the other captions do: "&" marks the accelerator and is
