@@ -76,6 +76,14 @@ void TListEntryDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
         option->text = DrawableText(option->text);
 }
 
+TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) { setItemDelegate(new TListEntryDelegate(this)); }
+
+void TComboBox::initStyleOption(QStyleOptionComboBox *option) const {
+    QComboBox::initStyleOption(option);
+    if (option->currentText.size() > MaxShownLineLength)
+        option->currentText = DrawableText(option->currentText);
+}
+
 void TLabel::SetCaption(const QString &caption) {
     caption_ = caption;
     // The caption stays whole for every reader; only what is drawn is cut.

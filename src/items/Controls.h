@@ -5,6 +5,8 @@
 // control library.
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -106,6 +108,15 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+// A drop down menu: its shown entry, and the entries of its list, are drawn as a list's
+// entries are (TListEntryDelegate); its entries stay whole for every reader.
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget *parent = nullptr);
+    void initStyleOption(QStyleOptionComboBox *option) const override;
 };
 
 // A text list that reports a choice made with the keyboard as a click, as the control

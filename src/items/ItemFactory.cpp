@@ -296,7 +296,7 @@ const TItemFactory::Kind *TItemFactory::FindKind(int32_t itemType) {
              });
          }},
         {ItemDropDown, "TComboBox", true, {{}, S::DropDownMenuMouseEnter, {}},
-         [](Setup &s) -> QWidget * { return new QComboBox(s.Parent); },
+         [](Setup &s) -> QWidget * { return new TComboBox(s.Parent); },
          [](Setup &s, QWidget *w) {
              auto *combo = static_cast<QComboBox *>(w);
              combo->setEditable(false);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QAbstractItemView>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 
@@ -231,8 +232,8 @@ TEST_F(ControlKindsTest, AListDrawsWhatAWindowCanShowOfALongEntry) {
     EXPECT_EQ(ControlValue(u"TListBox", list), entry);
 }
 
-// Buttons, check boxes, radio rows and group boxes draw what a window can show of a huge
-// caption, as labels do; every reader still gets the caption whole.
+// Buttons, check boxes, radio rows, group boxes and drop down menus draw what a window can
+// show of a huge caption or entry, as labels do; every reader still gets it whole.
 TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
     const QString caption = QString(3 * MaxShownLineLength, u'c') + QStringLiteral("\nend");
     const QString drawn = QString(MaxShownLineLength, u'c') + QStringLiteral("\nend");
@@ -255,6 +256,17 @@ TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
     QStyleOptionGroupBox frame;
     group->initStyleOption(&frame);
     EXPECT_EQ(frame.text, drawn);
+    // A drop down menu's shown entry, and the entries of its list.
+    auto *combo = new TComboBox(&parent);
+    combo->addItems({caption, drawn});
+    QStyleOptionComboBox shown;
+    combo->initStyleOption(&shown);
+    EXPECT_EQ(shown.currentText, drawn);
+    EXPECT_EQ(ControlText(u"TComboBox", combo), caption);
+    QStyleOptionViewItem entry;
+    entry.initFrom(combo->view());
+    EXPECT_EQ(combo->itemDelegate()->sizeHint(entry, combo->model()->index(0, 0)),
+              combo->itemDelegate()->sizeHint(entry, combo->model()->index(1, 0)));
     EXPECT_EQ(ControlText(u"TRadioGroup", group), caption);
     EXPECT_EQ(ControlText(u"TButton", button), caption);
 }
