@@ -18,33 +18,9 @@
 
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
-#include <QHash>
-#include <QIcon>
-#include <QProxyStyle>
-#include <QWidget>
 #include <QString>
 
-// The platform's own style, with its standard icons made once: every menu bar and calendar
-// asks for them anew, and each time the style decodes their pictures again, which cost the
-// widget targets a tenth of their time. The icons are the style's own.
-class FuzzStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override {
-        if (option)
-            return QProxyStyle::standardIcon(icon, option, widget);
-        // Icons differ at most by the direction of the widget asking.
-        const bool rightToLeft = widget ? widget->isRightToLeft() : QGuiApplication::isRightToLeft();
-        const int key = int(icon) * 2 + (rightToLeft ? 1 : 0);
-        auto made = icons_.constFind(key);
-        if (made == icons_.constEnd())
-            made = icons_.insert(key, QProxyStyle::standardIcon(icon, option, widget));
-        return *made;
-    }
-
-private:
-    mutable QHash<int, QIcon> icons_;
-};
+#include "app/SharedIconStyle.h"
 
 // The one application of a target that runs widgets: offscreen, made at the first input
 // and kept for the process (making one per input would cost more than the input itself),
@@ -65,7 +41,7 @@ inline QApplication &FuzzApplication(const char *name) {
         static char *argv[] = {program, nullptr};
         auto *made = new QApplication(argc, argv);
         made->setQuitOnLastWindowClosed(false);
-        made->setStyle(new FuzzStyle);
+        made->setStyle(new formrun::SharedIconStyle); // as the engine's own
         return made;
     }();
     return *application;

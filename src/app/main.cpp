@@ -6,6 +6,7 @@
 #include "app/FirstPaint.h"
 #include "app/Inspect.h"
 #include "app/ProgramForm.h"
+#include "app/SharedIconStyle.h"
 #include "platform/CodePage.h"
 #include "platform/OwnExecutable.h"
 #include "platform/DesktopEntry.h"
@@ -142,6 +143,7 @@ int main(int argc, char *argv[]) {
     DisableWebSandboxForRoot();
 
     QApplication app(argc, argv);
+    app.setStyle(new SharedIconStyle);
     // The window's class and application id name the application, not the engine: task bars
     // group it under the desktop entry that --install wrote, and show its icon.
     const QString appId = DesktopAppId(options.PackageFile);
