@@ -2,20 +2,21 @@
 
 // Qt controls made to behave as the control library the designs were made with: where Qt's
 // defaults differ in what a user can click, type or choose, these subclasses follow the
-// control library.
+// control library. They also keep a huge text from costing seconds at every paint: what a
+// window cannot show is not laid out.
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QGroupBox>
-#include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 
 class QLineEdit;
@@ -136,7 +137,7 @@ protected:
 // A text box (a memo). It wraps its lines at word boundaries, and a word longer than a line
 // anywhere, as the control library's memo does. Qt lays out such a long word again from its
 // start for each line it fills, which makes a text of 400,000 characters without a blank
-// take half a minute and one of 4 million hours: a memo whose text holds a run of more than
+// take half a minute and one of 4 million about an hour: a memo whose text holds a run of more than
 // MaxWordWrappedRun characters without a break opportunity wraps anywhere instead, which
 // costs the same for every text. Only such a memo's ordinary words may then break at a
 // line's end.
