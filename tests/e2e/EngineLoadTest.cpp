@@ -272,7 +272,8 @@ TEST_F(EngineLoad, HugeTextsLoadWithinBoundedMemory) {
              return withCaptions(R"({"items": [{"ItemType": 3, "Name": "L"}, {"ItemType": 6, "Name": "M", "Caption": "@"}]})",
                                  QByteArray(WordSize, 'z'));
          },
-         "M", "Text", WordSize, 256},
+         // About 80 MiB in a plain build; the sanitizers' shadow memory takes it past 350.
+         "M", "Text", WordSize, 512},
         {"a 100 MB title line", [&] { return WithLine(baseText, 7, "Title:" + QByteArray(100 * 1024 * 1024, 'x')); }, "L",
          "Caption", 0, 2048},
         {"two 16 MB captions",
