@@ -20,10 +20,17 @@ qsizetype LongestUnbreakableRun(const QString &text) {
     return std::max(longest, text.size() - last);
 }
 
+namespace {
+
+// Most texts are far shorter than the bound: nothing to look for in them.
+bool HoldsOverlongRun(const QString &text) {
+    return text.size() > MaxWordWrappedRun && LongestUnbreakableRun(text) > MaxWordWrappedRun;
+}
+
+} // namespace
+
 void TMemo::WrapFor(const QString &text) {
-    // Most texts are far shorter than the bound: nothing to look for in them.
-    const bool anywhere = text.size() > MaxWordWrappedRun && LongestUnbreakableRun(text) > MaxWordWrappedRun;
-    setWordWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(HoldsOverlongRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TMemo::SetText(const QString &text) {
@@ -32,11 +39,8 @@ void TMemo::SetText(const QString &text) {
 }
 
 void TMemo::insertFromMimeData(const QMimeData *source) {
-    if (source && source->hasText() && wordWrapMode() != QTextOption::WrapAnywhere) {
-        const QString text = source->text();
-        if (text.size() > MaxWordWrappedRun && LongestUnbreakableRun(text) > MaxWordWrappedRun)
-            setWordWrapMode(QTextOption::WrapAnywhere);
-    }
+    if (source && source->hasText() && wordWrapMode() != QTextOption::WrapAnywhere && HoldsOverlongRun(source->text()))
+        setWordWrapMode(QTextOption::WrapAnywhere);
     QPlainTextEdit::insertFromMimeData(source);
 }
 
