@@ -72,7 +72,7 @@ std::optional<QString> PageCaption(const QObject *o) {
     for (const QObject *p = page->parent(); p; p = p->parent()) {
         if (const auto *tabs = qobject_cast<const QTabWidget *>(p)) {
             const int index = tabs->indexOf(page);
-            return index >= 0 ? std::optional(tabs->tabText(index)) : std::nullopt;
+            return index >= 0 ? std::optional(TabCaption(tabs, index)) : std::nullopt;
         }
     }
     return std::nullopt;

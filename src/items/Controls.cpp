@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -92,6 +94,16 @@ void TLabel::SetCaption(const QString &caption) {
     caption_ = caption;
     // The caption stays whole for every reader; only what is drawn is cut.
     setText(DrawableText(WithoutAcceleratorMarks(caption)));
+}
+
+void SetTabCaption(QTabWidget *tabs, int index, const QString &caption) {
+    tabs->setTabText(index, DrawableText(caption));
+    tabs->tabBar()->setTabData(index, caption);
+}
+
+QString TabCaption(const QTabWidget *tabs, int index) {
+    const QVariant caption = tabs->tabBar()->tabData(index);
+    return caption.isValid() ? caption.toString() : tabs->tabText(index);
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event) {

@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 
 class QLineEdit;
+class QTabWidget;
 
 namespace formrun {
 
@@ -119,6 +120,12 @@ public:
     explicit TComboBox(QWidget *parent = nullptr);
     void initStyleOption(QStyleOptionComboBox *option) const override;
 };
+
+// A tab's caption is drawn as a label draws its caption (DrawableText): the tab bar measures
+// and elides its tabs' texts at every layout and paint, which for a caption of millions of
+// characters took seconds each time. The whole caption stays with the tab for every reader.
+void SetTabCaption(QTabWidget *tabs, int index, const QString &caption);
+QString TabCaption(const QTabWidget *tabs, int index);
 
 // A text list that reports a choice made with the keyboard as a click, as the control
 // library's list does.

@@ -429,7 +429,7 @@ void TItemFactory::AddTabPages(Setup &s, QTabWidget *w) {
         if (!pages.Add(page, name, QStringLiteral("TTabSheet")))
             throw SetupFailure("the page name is not an identifier or is taken");
         s.Components().Record(page, name, QStringLiteral("TTabSheet"));
-        w->setTabText(w->indexOf(page), caption);
+        SetTabCaption(w, w->indexOf(page), caption);
     }
     if (s.Item.Index >= 0 && s.Item.Index < w->count())
         w->setCurrentIndex(s.Item.Index);

@@ -1,6 +1,7 @@
 #include "values/ItemValues.h"
 
 #include "items/ControlKinds.h"
+#include "items/Controls.h"
 
 #include <QListWidget>
 #include <QTabWidget>
@@ -22,7 +23,7 @@ std::optional<QString> FirstPageCaption(const QObject *object) {
     const auto *tabs = qobject_cast<const QTabWidget *>(object);
     if (!tabs || tabs->count() == 0)
         return std::nullopt;
-    return tabs->tabText(0);
+    return TabCaption(tabs, 0);
 }
 
 struct OrdinalKind {

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QAbstractItemView>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -269,6 +270,18 @@ TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
               combo->itemDelegate()->sizeHint(entry, combo->model()->index(1, 0)));
     EXPECT_EQ(ControlText(u"TRadioGroup", group), caption);
     EXPECT_EQ(ControlText(u"TButton", button), caption);
+    // A tab menu's tabs: the tab bar sizes and draws the cut caption, the page's caption and
+    // the tab menu's value by ordinal are whole.
+    auto *tabs = new QTabWidget(&parent);
+    auto *page = new QWidget;
+    tabs->addTab(page, QString());
+    SetTabCaption(tabs, 0, caption);
+    tabs->addTab(new QWidget, QString());
+    SetTabCaption(tabs, 1, drawn);
+    EXPECT_EQ(tabs->tabText(0), drawn);
+    EXPECT_EQ(tabs->tabBar()->tabRect(0).size(), tabs->tabBar()->tabRect(1).size());
+    EXPECT_EQ(ShownText(u"TTabSheet", page), caption);
+    EXPECT_EQ(TabCaption(tabs, 1), drawn);
 }
 
 // A paste of a long word switches the wrapping before it lands; ordinary text does not.
