@@ -326,11 +326,8 @@ bool ItemAction(ActionContext &c, TAction &action) {
     case ActionId::BrowserForward: c.Target<TWebBrowser>(Target(action))->GoForward(); return true;
     case ActionId::SetMenuCaption: { // no path macros
         const QString caption = c.T(action, 0);
-        if (QAction *entry = FindMenuEntry(c, Target(action))) {
-            entry->setText(caption);
-            if (entry->menu())
-                entry->menu()->setTitle(caption);
-        }
+        if (QAction *entry = FindMenuEntry(c, Target(action)))
+            SetEntryCaption(entry, caption);
         return true;
     }
     case ActionId::ClickImageButton: { // slot 34 by the found component's name

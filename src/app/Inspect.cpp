@@ -3,6 +3,7 @@
 #include "app/ProgramForm.h"
 #include "shell/TTimer.h"
 #include "items/ControlKinds.h"
+#include "items/Controls.h"
 #include "items/ItemFonts.h"
 #include "items/WebControls.h"
 #include "media/Core.h"
@@ -287,9 +288,9 @@ QJsonObject InspectForm(const TProgramForm &form) {
         QJsonArray items;
         if (top->menu()) {
             for (const QAction *sub : top->menu()->actions())
-                items.append(QJsonObject{{QStringLiteral("Caption"), sub->text()}, {QStringLiteral("Name"), sub->objectName()}});
+                items.append(QJsonObject{{QStringLiteral("Caption"), EntryCaption(sub)}, {QStringLiteral("Name"), sub->objectName()}});
         }
-        menu.append(QJsonObject{{QStringLiteral("Caption"), top->text()},
+        menu.append(QJsonObject{{QStringLiteral("Caption"), EntryCaption(top)},
                                 {QStringLiteral("Name"), top->objectName()},
                                 {QStringLiteral("Items"), items}});
     }

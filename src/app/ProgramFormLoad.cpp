@@ -8,6 +8,7 @@
 #include "project/PackageContainer.h"
 #include "media/Core.h"
 #include "shell/TTimer.h"
+#include "items/Controls.h"
 #include "items/ItemFactory.h"
 #include "items/Pictures.h"
 #include "platform/CodePage.h"
@@ -150,17 +151,20 @@ void TProgramForm::ApplyMenu() {
     for (const TMenuTopEntry &top : project_.Menu) {
         QAction *entry;
         if (top.SubCount > 0 || !top.SubEntries.empty()) {
-            auto *menu = new QMenu(top.Entry.Caption, this);
+            auto *menu = new QMenu(this);
             entry = menu->menuAction();
+            SetEntryCaption(entry, top.Entry.Caption);
             // Opening an entry that has sub-entries is its click.
             connect(menu, &QMenu::aboutToShow, this, [this, entry] { MenuItemClick(entry); });
             for (const TMenuEntryData &sub : top.SubEntries) {
-                QAction *action = menu->addAction(sub.Caption);
+                QAction *action = menu->addAction(QString());
+                SetEntryCaption(action, sub.Caption);
                 components_.Add(action, sub.Name, QStringLiteral("TMenuItem"));
                 connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
             }
         } else {
-            entry = new QAction(top.Entry.Caption, this);
+            entry = new QAction(this);
+            SetEntryCaption(entry, top.Entry.Caption);
             connect(entry, &QAction::triggered, this, [this, entry] { MenuItemClick(entry); });
         }
         components_.Add(entry, top.Entry.Name, QStringLiteral("TMenuItem"));

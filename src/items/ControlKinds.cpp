@@ -61,7 +61,7 @@ std::optional<QString> ComboText(const QObject *o) {
     return ReadAs<QComboBox>(o, [](const QComboBox *w) { return w->currentText(); });
 }
 std::optional<QString> MenuCaption(const QObject *o) {
-    return ReadAs<QAction>(o, [](const QAction *w) { return w->text(); });
+    return ReadAs<QAction>(o, [](const QAction *w) { return EntryCaption(w); });
 }
 
 // A tab page's caption is the text of its tab in the tab menu that holds it.

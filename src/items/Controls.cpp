@@ -1,5 +1,6 @@
 #include "items/Controls.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -104,6 +105,16 @@ void SetTabCaption(QTabWidget *tabs, int index, const QString &caption) {
 QString TabCaption(const QTabWidget *tabs, int index) {
     const QVariant caption = tabs->tabBar()->tabData(index);
     return caption.isValid() ? caption.toString() : tabs->tabText(index);
+}
+
+void SetEntryCaption(QAction *entry, const QString &caption) {
+    entry->setData(caption);
+    entry->setText(DrawableText(caption)); // a menu's title is its entry's text
+}
+
+QString EntryCaption(const QAction *entry) {
+    const QVariant caption = entry->data();
+    return caption.isValid() ? caption.toString() : entry->text();
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event) {

@@ -19,6 +19,7 @@
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 
+class QAction;
 class QLineEdit;
 class QTabWidget;
 
@@ -126,6 +127,14 @@ public:
 // characters took seconds each time. The whole caption stays with the tab for every reader.
 void SetTabCaption(QTabWidget *tabs, int index, const QString &caption);
 QString TabCaption(const QTabWidget *tabs, int index);
+
+// A menu entry's caption (the menu bar's, a menu's, the tray menu's) is measured and drawn
+// as a label draws its caption (DrawableText): the menu bar measures its entries' texts
+// again at every layout, each resize of the form included, which for a caption of millions
+// of characters took seconds each time. The whole caption stays with the entry for every
+// reader.
+void SetEntryCaption(QAction *entry, const QString &caption);
+QString EntryCaption(const QAction *entry);
 
 // A text list that reports a choice made with the keyboard as a click, as the control
 // library's list does.

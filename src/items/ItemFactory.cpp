@@ -518,7 +518,7 @@ QWidget *TItemFactory::MakeTrayButton(Setup &s) {
     Name(trayOwner_, entry, s.Item.Name, "TMenuItem");
     s.Components().Record(entry, s.Item.Name, QStringLiteral("TMenuItem"));
     QObject::connect(entry, &QAction::triggered, entry, s.Raiser(EventSlot::SystemTrayButtonClick, entry));
-    entry->setText(s.Item.Caption);
+    SetEntryCaption(entry, s.Item.Caption);
     return nullptr; // a menu entry, not a control
 }
 

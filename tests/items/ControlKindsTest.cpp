@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -282,6 +284,21 @@ TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
     EXPECT_EQ(tabs->tabBar()->tabRect(0).size(), tabs->tabBar()->tabRect(1).size());
     EXPECT_EQ(ShownText(u"TTabSheet", page), caption);
     EXPECT_EQ(TabCaption(tabs, 1), drawn);
+    // Menu entries: the menu bar and the menus measure the cut caption, readers get it whole.
+    QMenuBar *bars[2] = {new QMenuBar(&parent), new QMenuBar(&parent)};
+    QAction *entries[2];
+    for (int i = 0; i < 2; ++i) {
+        auto *menu = new QMenu(bars[i]);
+        entries[i] = menu->menuAction();
+        SetEntryCaption(entries[i], i == 0 ? caption : drawn);
+        bars[i]->addAction(entries[i]);
+    }
+    EXPECT_EQ(entries[0]->menu()->title(), drawn);
+    EXPECT_EQ(bars[0]->sizeHint(), bars[1]->sizeHint());
+    EXPECT_EQ(ShownText(u"TMenuItem", entries[0]), caption);
+    EXPECT_EQ(EntryCaption(entries[1]), drawn);
+    auto *plain = new QAction(QStringLiteral("&Plain"), &parent);
+    EXPECT_EQ(EntryCaption(plain), QStringLiteral("&Plain")) << "an entry made elsewhere reads as its text";
 }
 
 // A paste of a long word switches the wrapping before it lands; ordinary text does not.
