@@ -318,10 +318,17 @@ void Parser::ReadAction(TAction &action) {
     // walk follows that order straight into the record, with no call through the table.
     const std::string *key = keys.data();
     action.ActionID = KeyedInteger(*key++);
-    for (TParamGroup &group : action.Groups) {
-        for (size_t pair = 0; pair < group.Texts.size(); ++pair) {
-            group.Texts[pair] = KeyedText(*key++);
-            group.Numbers[pair] = KeyedInteger(*key++);
+    // A group is made only for a filled field: blank groups are most of an action's lines.
+    // A slot section read again replaces what the earlier one left, blank fields too.
+    action.Groups = TParamGroups();
+    for (int group = 0; group < ParamGroupCount; ++group) {
+        for (int n = 1; n < ParamsPerGroup; n += 2) {
+            QString text = KeyedText(*key++);
+            const int32_t number = KeyedInteger(*key++);
+            if (!text.isEmpty())
+                action.Text(group, n) = std::move(text);
+            if (number != 0)
+                action.Number(group, n + 1) = number;
         }
     }
     action.ConditionID = KeyedInteger(*key++);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace formrun {
@@ -64,19 +65,43 @@ struct TParamGroup {
 };
 
 inline constexpr int ParamGroupCount = 7;
+
+// The seven groups of an action. A group is held only once something writes to it: most
+// actions fill group a alone, and a record holding all seven took 1.6 KB, most of a large
+// project's memory. An absent group reads as empty texts and zero numbers. A group, once
+// held, stays at its address while the record lives, so references into one group survive
+// writes to another; copies are deep.
+class TParamGroups {
+public:
+    TParamGroups() = default;
+    TParamGroups(const TParamGroups &other) { *this = other; }
+    TParamGroups(TParamGroups &&) noexcept = default;
+    TParamGroups &operator=(const TParamGroups &other);
+    TParamGroups &operator=(TParamGroups &&) noexcept = default;
+
+    const TParamGroup &operator[](size_t group) const { return groups_[group] ? *groups_[group] : Empty(); }
+    TParamGroup &operator[](size_t group);  // makes the group if it is not held yet
+    bool Holds(size_t group) const { return groups_[group] != nullptr; }
+
+private:
+    static const TParamGroup &Empty();
+    std::array<std::unique_ptr<TParamGroup>, ParamGroupCount> groups_;
+};
+
 inline constexpr int ParamsPerGroup = 16;
 inline constexpr int ActionLineCount = 117;
 inline constexpr char16_t GroupSuffix[ParamGroupCount] = {0, u'b', u'c', u'd', u'e', u'f', u'g'};
 
 struct TAction {
     int32_t ActionID = 0;
-    std::array<TParamGroup, ParamGroupCount> Groups;
+    TParamGroups Groups;
     int32_t ConditionID = 0;
     QString ConditionParam1;
     int32_t ConditionParam2 = 0;
     QString ConditionParam3;
 
-    // Param<n><suffix> of group (0 = a ... 6 = g), n from 1 to 16, n odd.
+    // Param<n><suffix> of group (0 = a ... 6 = g), n from 1 to 16, n odd. The writing
+    // forms make the group if it is not held yet.
     const QString &Text(int group, int n) const { return Groups[group].Texts[(n - 1) / 2]; }
     QString &Text(int group, int n) { return Groups[group].Texts[(n - 1) / 2]; }
     // n even.

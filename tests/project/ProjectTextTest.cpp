@@ -328,7 +328,8 @@ TEST(ProjectText, ActionLimitsAndBadParameterLines) {
 
 TEST(ProjectText, ALaterSectionWithTheSameNumberOverwritesWhatItWrites) {
     // Slot 0 first with two entries, then slot 0 again with one: slot 1 is never named.
-    QByteArray json = R"({"events": [{"Components": [{"ComponentName": "A", "Actions": [{"ActionID": 1}]},
+    QByteArray json = R"({"events": [{"Components": [{"ComponentName": "A", "Actions": [{"ActionID": 1, "Param1": "old",
+                                                           "Param2": 5, "Param3c": "old c", "ConditionParam1": "old"}]},
                                                        {"ComponentName": "B", "Actions": [{"ActionID": 2}]}]},
                                       {"Components": [{"ComponentName": "C", "Actions": [{"ActionID": 3}]}]}]})";
     Lines text(ProjectTextFromJson(json));
@@ -340,7 +341,13 @@ TEST(ProjectText, ALaterSectionWithTheSameNumberOverwritesWhatItWrites) {
     const TApplicableComponents &slot0 = project.Events.Slots[0];
     EXPECT_EQ(slot0.ComponentCount, 0);
     EXPECT_EQ(EntryOf(slot0, 0).ComponentName, QStringLiteral("C"));
-    EXPECT_EQ(ActionOf(EntryOf(slot0, 0), 0).ActionID, 3);
+    // The later action's blank fields replace the earlier one's filled ones.
+    const TAction &replaced = ActionOf(EntryOf(slot0, 0), 0);
+    EXPECT_EQ(replaced.ActionID, 3);
+    EXPECT_EQ(replaced.Text(0, 1), QString());
+    EXPECT_EQ(replaced.Number(0, 2), 0);
+    EXPECT_EQ(replaced.Text(2, 3), QString());
+    EXPECT_EQ(replaced.ConditionParam1, QString());
     // Entry 1 is beyond the new count; it keeps what the first section wrote.
     EXPECT_EQ(EntryOf(slot0, 1).ComponentName, QStringLiteral("B"));
     // The slot no section names keeps the initial state: one blank entry by its zero count.
