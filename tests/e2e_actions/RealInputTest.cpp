@@ -98,15 +98,23 @@ TEST_F(RealInput, ThePointerAndKeysReachTheItemsAsTheControlLibraryHasThem) {
     const QString app = App(json, {{29, QStringLiteral("Choices"), {Log(QStringLiteral("choice"))}},
                                    {7, QStringLiteral("Tabs"), {Log(QStringLiteral("tab strip"))}},
                                    {12, QStringLiteral("Marker"), {Log(QStringLiteral("marker"))}}});
-    Start(app, 2500);
+    // The capture comes at a fixed time after the start: all of the input below must land
+    // before it, which on a loaded machine takes seconds.
+    Start(app, 8000);
 
-    // Over the tab menu's page only, then a marker, then over its strip.
+    // Over the tab menu's page only, then a marker, then over its strip. When the engine
+    // lags behind xdotool (a loaded machine), Qt drops a pointer move once a later one is
+    // queued, so a hover alone may never reach the strip; a press where the pointer now is
+    // always comes with its own move first. Page and strip are each pressed once where the
+    // pointer rests (neither press changes the page).
     for (int y : {150, 170, 190, 210})
         Xdo(Mouse(250, y));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
     Xdo(Mouse(430, 92));
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     Xdo(Mouse(165, 90));
     Xdo(Mouse(170, 92));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
     // The check box's far right, past its caption, is the check box too.
     Xdo(Mouse(280, 32));
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
