@@ -28,6 +28,12 @@ constexpr FieldKind KindOf() {
             [](const Record &r) -> ConstFieldPtr { return &r.member; }                         \
     }
 
+template <typename Record>
+RecordField<Record> WithRole(FieldRole role, RecordField<Record> field) {
+    field.Role = role;
+    return field;
+}
+
 } // namespace
 
 const std::vector<RecordField<THeader>> &HeaderFields() {
@@ -73,7 +79,7 @@ const std::vector<RecordField<TItem>> &ItemFields() {
         FIELD(TItem, "Width", false, Width),
         FIELD(TItem, "Height", false, Height),
         FIELD(TItem, "FontName", false, Font.Name),
-        FIELD(TItem, "FontColor", false, Font.ColorText),
+        WithRole(FieldRole::FontColor, FIELD(TItem, "FontColor", false, Font.ColorText)),
         FIELD(TItem, "FontSize", false, Font.Size),
         FIELD(TItem, "FontBold", false, Font.Bold),
         FIELD(TItem, "FontItalic", false, Font.Italic),

@@ -15,6 +15,11 @@ namespace formrun {
 
 enum class FieldKind { Integer, Text, Boolean };
 
+// What a reader does with a field beyond storing it. The font colour's text must name a
+// colour: the project text reader converts it as soon as the line is read and stops there
+// when it names none.
+enum class FieldRole { Plain, FontColor };
+
 using FieldPtr = std::variant<int32_t *, QString *, bool *>;
 using ConstFieldPtr = std::variant<const int32_t *, const QString *, const bool *>;
 
@@ -25,6 +30,7 @@ struct RecordField {
     bool Keyed;       // the project text writes "Key:value" rather than the value alone
     FieldPtr (*At)(Record &);
     ConstFieldPtr (*ConstAt)(const Record &);
+    FieldRole Role = FieldRole::Plain;
 
     int32_t &Integer(Record &r) const { return *std::get<int32_t *>(At(r)); }
     QString &Text(Record &r) const { return *std::get<QString *>(At(r)); }

@@ -288,22 +288,14 @@ void Parser::ReadMenu(TProject &project) {
 void Parser::ReadItem(TItem &item) {
     static const std::vector<std::string> keys = LineKeys(ItemFields());
     const auto &fields = ItemFields();
-    // The font colour's text must name a colour: it is converted as soon as it is read.
-    static const size_t fontColor = [&fields] {
-        TItem probe;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].Kind == FieldKind::Text && &fields[i].Text(probe) == &probe.Font.ColorText)
-                return i;
-        }
-        return fields.size();
-    }();
     Raw(); // the "---" separator, not examined
     for (size_t i = 0; i < fields.size(); ++i) {
         ReadField(fields[i], keys[i], item);
-        if (i == fontColor) {
-            const auto color = TextToColor(item.Font.ColorText);
+        if (fields[i].Role == FieldRole::FontColor) {
+            const QString &text = fields[i].Text(item);
+            const auto color = TextToColor(text);
             if (!color)
-                throw Stop{line_, QStringLiteral("font colour: not a colour: ") + Shown(item.Font.ColorText)};
+                throw Stop{line_, QStringLiteral("font colour: not a colour: ") + Shown(text)};
             item.Font.Color = *color;
         }
     }
@@ -340,7 +332,7 @@ void Parser::ReadAction(TAction &action) {
 void Parser::ReadSlotSection(TEventTable &events) {
     const int32_t slot = KeyedInteger("Function Number:");
     if (slot < 0 || slot >= SlotCount)
-        throw Stop{line_, QStringLiteral("Function Number: ") + QString::number(slot) + QStringLiteral(" is outside 0 to 41")};
+        throw Stop{line_, QStringLiteral("Function Number: %1 is outside 0 to %2").arg(slot).arg(SlotCount - 1)};
     TApplicableComponents &entry = events.Slots[slot];
     const int32_t componentCount = KeyedInteger("Number Of Components For This Function:");
     Limit(componentCount, MaxComponents - 1, QStringLiteral("Number Of Components For This Function"));

@@ -137,6 +137,7 @@ enum class EventSlot : int {
     ImageButtonClick = 34, ImageButonMouseEnter = 35, Timer1Timer = 36, TrayIcon1Click = 37,
     SystemTrayButtonClick = 38, FormShow = 39, FormCloseQuery = 40, FormResize = 41,
 };
+static_assert(static_cast<int>(EventSlot::FormResize) == SlotCount - 1, "the last named slot is the last defined one");
 
 // Indexed by slot number. Every record starts empty: empty names and zero counts.
 struct TEventTable {
