@@ -1,5 +1,6 @@
 #include "actions/ActionExecutor.h"
 
+#include "actions/ActionIds.h"
 #include "app/ProgramForm.h"
 #include "shell/TTimer.h"
 #include "support/FormFixture.h"
@@ -36,7 +37,8 @@ namespace {
 
 // An action with literal values: TEXTS maps "Param1", "Param5", "Param1b", ... to texts;
 // ConditionID -1 unless given.
-TAction Action(int id, std::map<QString, QString> texts = {}, int conditionId = -1,
+// An ID that names no operation is given as a plain number.
+TAction Action(int32_t id, std::map<QString, QString> texts = {}, int conditionId = -1,
                const QString &conditionText = {}, const QString &conditionItem = {}, int conditionNumber = 0) {
     TAction action;
     action.ActionID = id;
@@ -52,6 +54,11 @@ TAction Action(int id, std::map<QString, QString> texts = {}, int conditionId = 
         action.Text(group, n) = value;
     }
     return action;
+}
+
+TAction Action(ActionId id, std::map<QString, QString> texts = {}, int conditionId = -1,
+               const QString &conditionText = {}, const QString &conditionItem = {}, int conditionNumber = 0) {
+    return Action(static_cast<int32_t>(id), std::move(texts), conditionId, conditionText, conditionItem, conditionNumber);
 }
 
 // A form loaded with the engine's own executor, plus a separate executor for the test.
@@ -75,13 +82,13 @@ protected:
     }
 };
 
-// A list named Log that actions append to (ActionID 59), and slot entries that log.
-QByteArray LoggingSlots(const std::map<int, std::pair<const char *, const char *>> &slots) {
+// A list named Log that actions append to (AddListEntry, 59), and slot entries that log.
+QByteArray LoggingSlots(const std::map<EventSlot, std::pair<const char *, const char *>> &slots) {
     QByteArray json = "[";
     for (int s = 0; s < SlotCount; ++s) {
         if (s)
             json += ',';
-        const auto it = slots.find(s);
+        const auto it = slots.find(static_cast<EventSlot>(s));
         if (it == slots.end()) {
             json += "{}";
             continue;
@@ -156,14 +163,14 @@ TEST_F(ActionExecutorTest, ConditionsDecideWhetherTheActionRuns) {
     };
     for (const auto &c : cases) {
         const int before = Control<QListWidget>("Log")->count();
-        Run(Action(59, {{"Param1", "ran"}, {"Param5", "Log"}}, c.id, QString::fromLatin1(c.text),
+        Run(Action(ActionId::AddListEntry, {{"Param1", "ran"}, {"Param5", "Log"}}, c.id, QString::fromLatin1(c.text),
                    QString::fromLatin1(c.item), c.number));
         EXPECT_EQ(Control<QListWidget>("Log")->count() - before, c.runs ? 1 : 0) << c.what;
     }
     Control<QGroupBox>("Radio")->findChildren<QRadioButton *>()[1]->setChecked(true);
-    Run(Action(59, {{"Param1", "9"}, {"Param5", "Log"}}, 9, QStringLiteral("green"), QStringLiteral("Radio")));
-    Run(Action(59, {{"Param1", "10"}, {"Param5", "Log"}}, 10, QStringLiteral("green"), QStringLiteral("Radio")));
-    Run(Action(59, {{"Param1", "10b"}, {"Param5", "Log"}}, 10, QStringLiteral("red"), QStringLiteral("Radio")));
+    Run(Action(ActionId::AddListEntry, {{"Param1", "9"}, {"Param5", "Log"}}, 9, QStringLiteral("green"), QStringLiteral("Radio")));
+    Run(Action(ActionId::AddListEntry, {{"Param1", "10"}, {"Param5", "Log"}}, 10, QStringLiteral("green"), QStringLiteral("Radio")));
+    Run(Action(ActionId::AddListEntry, {{"Param1", "10b"}, {"Param5", "Log"}}, 10, QStringLiteral("red"), QStringLiteral("Radio")));
     EXPECT_EQ(Log().mid(Log().size() - 2), (QStringList{QStringLiteral("9"), QStringLiteral("10b")}));
 }
 
@@ -177,141 +184,143 @@ TEST_F(ActionExecutorTest, UnknownAndEmptyActionIdsDoNothing) {
 TEST_F(ActionExecutorTest, ListAndTextActions) {
     Load(Project());
     auto *combo = Control<QComboBox>("Combo");
-    Run(Action(41, {{"Param1", "w"}, {"Param5", "combo"}}));
+    Run(Action(ActionId::AddDropDownEntry, {{"Param1", "w"}, {"Param5", "combo"}}));
     EXPECT_EQ(combo->itemText(3), QStringLiteral("w"));
-    Run(Action(43, {{"Param1", "1"}, {"Param5", "Combo"}}));
+    Run(Action(ActionId::DeleteDropDownEntry, {{"Param1", "1"}, {"Param5", "Combo"}}));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("z"));
-    Run(Action(43, {{"Param1", "9"}, {"Param5", "Combo"}}));
+    Run(Action(ActionId::DeleteDropDownEntry, {{"Param1", "9"}, {"Param5", "Combo"}}));
     EXPECT_EQ(combo->count(), 3);
-    Run(Action(42, {{"Param1", "2"}, {"Param5", "Combo"}}));
+    Run(Action(ActionId::SelectEntryIndex, {{"Param1", "2"}, {"Param5", "Combo"}}));
     EXPECT_EQ(combo->currentIndex(), 2);
-    Run(Action(42, {{"Param1", "-1"}, {"Param5", "Combo"}}));
+    Run(Action(ActionId::SelectEntryIndex, {{"Param1", "-1"}, {"Param5", "Combo"}}));
     EXPECT_EQ(combo->currentIndex(), -1);
-    Run(Action(44, {{"Param5", "Combo"}}));
+    Run(Action(ActionId::ClearDropDownEntries, {{"Param5", "Combo"}}));
     EXPECT_EQ(combo->count(), 0);
 
     auto *list = Control<QListWidget>("List");
-    Run(Action(57, {{"Param1", "0"}, {"Param1b", "first"}, {"Param5", "List"}}));
-    Run(Action(63, {{"Param1", "2"}, {"Param1b", "appended"}, {"Param5", "List"}}));
-    Run(Action(57, {{"Param1", "-1"}, {"Param1b", "also appended"}, {"Param5", "List"}}));
-    Run(Action(57, {{"Param1", "9"}, {"Param1b", "nowhere"}, {"Param5", "List"}}));
+    Run(Action(ActionId::SetListEntry, {{"Param1", "0"}, {"Param1b", "first"}, {"Param5", "List"}}));
+    Run(Action(ActionId::SetListEntry63, {{"Param1", "2"}, {"Param1b", "appended"}, {"Param5", "List"}}));
+    Run(Action(ActionId::SetListEntry, {{"Param1", "-1"}, {"Param1b", "also appended"}, {"Param5", "List"}}));
+    Run(Action(ActionId::SetListEntry, {{"Param1", "9"}, {"Param1b", "nowhere"}, {"Param5", "List"}}));
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
         entries << list->item(i)->text();
     EXPECT_EQ(entries, (QStringList{QStringLiteral("first"), QStringLiteral("two"), QStringLiteral("appended"),
                                     QStringLiteral("also appended")}));
-    Run(Action(58, {{"Param1", "1"}, {"Param5", "List"}}));
+    Run(Action(ActionId::DeleteListEntry, {{"Param1", "1"}, {"Param5", "List"}}));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("appended"));
 
     auto *checks = Control<QListWidget>("Checks");
-    Run(Action(65, {{"Param1", "cherry"}, {"Param5", "Checks"}}));
+    Run(Action(ActionId::AddListEntry65, {{"Param1", "cherry"}, {"Param5", "Checks"}}));
     EXPECT_EQ(checks->item(3)->text(), QStringLiteral("cherry"));
     EXPECT_EQ(checks->item(3)->checkState(), Qt::Unchecked);
 
     auto *radio = Control<QGroupBox>("Radio");
-    Run(Action(49, {{"Param1", "blue"}, {"Param5", "Radio"}}));
+    Run(Action(ActionId::AddRadioEntry, {{"Param1", "blue"}, {"Param5", "Radio"}}));
     ASSERT_EQ(radio->findChildren<QRadioButton *>().size(), 3);
     EXPECT_EQ(radio->findChildren<QRadioButton *>()[2]->text(), QStringLiteral("blue"));
-    Run(Action(50, {{"Param1", "0"}, {"Param5", "Radio"}}));
+    Run(Action(ActionId::DeleteRadioEntry, {{"Param1", "0"}, {"Param5", "Radio"}}));
     EXPECT_EQ(radio->findChildren<QRadioButton *>()[0]->text(), QStringLiteral("green"));
-    Run(Action(51, {{"Param5", "Radio"}}));
+    Run(Action(ActionId::ClearRadioEntries, {{"Param5", "Radio"}}));
     EXPECT_TRUE(radio->findChildren<QRadioButton *>().isEmpty());
 
-    Run(Action(45, {{"Param1", "new caption"}, {"Param5", "Button"}}));
+    Run(Action(ActionId::SetItemText, {{"Param1", "new caption"}, {"Param5", "Button"}}));
     EXPECT_EQ(Control<QPushButton>("Button")->text(), QStringLiteral("new caption"));
-    Run(Action(60, {{"Param1", "line1\r\nline2"}, {"Param5", "Memo"}}));
+    Run(Action(ActionId::SetItemText60, {{"Param1", "line1\r\nline2"}, {"Param5", "Memo"}}));
     EXPECT_EQ(Control<QPlainTextEdit>("Memo")->toPlainText(), QStringLiteral("line1\nline2"));
-    Run(Action(48, {{"Param1", "17"}, {"Param5", "Number"}}));
+    Run(Action(ActionId::SetItemText48, {{"Param1", "17"}, {"Param5", "Number"}}));
     EXPECT_EQ(Control<QSpinBox>("Number")->value(), 17);
-    Run(Action(61, {{"Param1", "-5"}, {"Param5", "Number"}}));
+    Run(Action(ActionId::SetNumber, {{"Param1", "-5"}, {"Param5", "Number"}}));
     EXPECT_EQ(Control<QSpinBox>("Number")->value(), -5);
 
     auto *tabs = Control<QTabWidget>("Tabs");
-    Run(Action(56, {{"Param1", "2"}, {"Param5", "Tabs"}}));
+    Run(Action(ActionId::SelectTab, {{"Param1", "2"}, {"Param5", "Tabs"}}));
     EXPECT_EQ(tabs->currentIndex(), 2);
-    Run(Action(56, {{"Param1", "7"}, {"Param5", "Tabs"}}));
+    Run(Action(ActionId::SelectTab, {{"Param1", "7"}, {"Param5", "Tabs"}}));
     EXPECT_EQ(tabs->currentIndex(), 2);
 
     const QDate date(2024, 2, 29);
-    Run(Action(62, {{"Param1", QLocale::system().toString(date, QLocale::ShortFormat)}, {"Param5", "Date"}}));
+    Run(Action(ActionId::SetDate, {{"Param1", QLocale::system().toString(date, QLocale::ShortFormat)}, {"Param5", "Date"}}));
     EXPECT_EQ(Control<QCalendarWidget>("Date")->selectedDate(), date);
-    Run(Action(62, {{"Param1", "not a date"}, {"Param5", "Date"}}));
+    Run(Action(ActionId::SetDate, {{"Param1", "not a date"}, {"Param5", "Date"}}));
     EXPECT_EQ(Control<QCalendarWidget>("Date")->selectedDate(), date);
 }
 
 TEST_F(ActionExecutorTest, ChangesRaiseTheirSlotsNestedAndOnlyForRealChanges) {
-    Load(Project(LoggingSlots({{25, {"Field", "field changed"}},
-                               {16, {"Box", "checked"}},
-                               {17, {"Box", "unchecked"}},
-                               {27, {"Number", "number changed"}},
-                               {12, {"Button", "clicked"}},
-                               {21, {"Tabs", "tab changed"}}})));
-    Run(Action(45, {{"Param1", "Hello"}, {"Param5", "Field"}}));
+    Load(Project(LoggingSlots({{EventSlot::TextFieldChange, {"Field", "field changed"}},
+                               {EventSlot::CheckBoxChecked, {"Box", "checked"}},
+                               {EventSlot::CheckBoxUnchecked, {"Box", "unchecked"}},
+                               {EventSlot::NumberFieldChange, {"Number", "number changed"}},
+                               {EventSlot::ButtonClick, {"Button", "clicked"}},
+                               {EventSlot::TabMenuChange, {"Tabs", "tab changed"}}})));
+    Run(Action(ActionId::SetItemText, {{"Param1", "Hello"}, {"Param5", "Field"}}));
     EXPECT_TRUE(Log().isEmpty()) << "the same text again raises nothing";
-    Run(Action(45, {{"Param1", "World"}, {"Param5", "Field"}}));
+    Run(Action(ActionId::SetItemText, {{"Param1", "World"}, {"Param5", "Field"}}));
     EXPECT_EQ(Log(), QStringList{QStringLiteral("field changed")});
-    Run(Action(52, {{"Param5", "Box"}}));
-    Run(Action(52, {{"Param5", "Box"}}));
-    Run(Action(53, {{"Param5", "Box"}}));
-    Run(Action(61, {{"Param1", "3"}, {"Param5", "Number"}}));
-    Run(Action(61, {{"Param1", "3"}, {"Param5", "Number"}}));
-    Run(Action(56, {{"Param1", "1"}, {"Param5", "Tabs"}}));
+    Run(Action(ActionId::CheckItem, {{"Param5", "Box"}}));
+    Run(Action(ActionId::CheckItem, {{"Param5", "Box"}}));
+    Run(Action(ActionId::UncheckItem, {{"Param5", "Box"}}));
+    Run(Action(ActionId::SetNumber, {{"Param1", "3"}, {"Param5", "Number"}}));
+    Run(Action(ActionId::SetNumber, {{"Param1", "3"}, {"Param5", "Number"}}));
+    Run(Action(ActionId::SelectTab, {{"Param1", "1"}, {"Param5", "Tabs"}}));
     EXPECT_EQ(Log(), (QStringList{QStringLiteral("field changed"), QStringLiteral("checked"), QStringLiteral("unchecked"),
                                   QStringLiteral("number changed")}));
 }
 
 TEST_F(ActionExecutorTest, ClickItemRunsTheClickSlotBeforeTheNextAction) {
-    Load(Project(LoggingSlots({{12, {"Button", "clicked"}}, {17, {"Box", "box click"}}, {34, {"Label", "image button"}}})));
+    Load(Project(LoggingSlots({{EventSlot::ButtonClick, {"Button", "clicked"}},
+                               {EventSlot::CheckBoxUnchecked, {"Box", "box click"}},
+                               {EventSlot::ImageButtonClick, {"Label", "image button"}}})));
     // One entry of slot 39 runs: click, then log.
-    Run(Action(46, {{"Param5", "BUTTON"}}));
-    Run(Action(59, {{"Param1", "after"}, {"Param5", "Log"}}));
+    Run(Action(ActionId::ClickItem, {{"Param5", "BUTTON"}}));
+    Run(Action(ActionId::AddListEntry, {{"Param1", "after"}, {"Param5", "Log"}}));
     // A check box click raises the slot of its current state and does not change it.
-    Run(Action(72, {{"Param5", "Box"}}));
+    Run(Action(ActionId::ClickItem72, {{"Param5", "Box"}}));
     EXPECT_FALSE(Control<QCheckBox>("Box")->isChecked());
     // ClickImageButton raises slot 34 by the found component's name.
-    Run(Action(77, {{"Param5", "label"}}));
+    Run(Action(ActionId::ClickImageButton, {{"Param5", "label"}}));
     EXPECT_EQ(Log(), (QStringList{QStringLiteral("clicked"), QStringLiteral("after"), QStringLiteral("box click"),
                                   QStringLiteral("image button")}));
 }
 
 TEST_F(ActionExecutorTest, MenuCaptionsAreFoundByExactNameInTheMenuTable) {
     Load(Project());
-    Run(Action(71, {{"Param1", "About us"}, {"Param5", "AboutEntry"}}));
-    Run(Action(71, {{"Param1", "nope"}, {"Param5", "openentry"}}));
+    Run(Action(ActionId::SetMenuCaption, {{"Param1", "About us"}, {"Param5", "AboutEntry"}}));
+    Run(Action(ActionId::SetMenuCaption, {{"Param1", "nope"}, {"Param5", "openentry"}}));
     const QList<QAction *> top = form->menuBar()->actions();
     EXPECT_EQ(top[1]->menu()->actions()[0]->text(), QStringLiteral("About us"));
     EXPECT_EQ(top[0]->menu()->actions()[0]->text(), QStringLiteral("Open"));
-    Run(Action(71, {{"Param1", "Files"}, {"Param5", "FileMenu"}}));
+    Run(Action(ActionId::SetMenuCaption, {{"Param1", "Files"}, {"Param5", "FileMenu"}}));
     EXPECT_EQ(top[0]->text(), QStringLiteral("Files"));
 }
 
 TEST_F(ActionExecutorTest, FormActions) {
     Load(Project());
     form->show();
-    Run(Action(1, {{"Param1", "300"}, {"Param1b", "200"}}));
+    Run(Action(ActionId::SetFormSize, {{"Param1", "300"}, {"Param1b", "200"}}));
     EXPECT_EQ(form->size(), QSize(300, 200));
-    Run(Action(5, {{"Param1", "40"}, {"Param1b", "50"}}));
+    Run(Action(ActionId::SetFormPosition, {{"Param1", "40"}, {"Param1b", "50"}}));
     EXPECT_EQ(form->pos(), QPoint(40, 50));
-    Run(Action(6, {{"Param1", "bUtToN"}}));
+    Run(Action(ActionId::HideItem, {{"Param1", "bUtToN"}}));
     EXPECT_TRUE(Control("Button")->isHidden());
-    Run(Action(7, {{"Param1", "Button"}}));
+    Run(Action(ActionId::ShowItem, {{"Param1", "Button"}}));
     EXPECT_FALSE(Control("Button")->isHidden());
-    Run(Action(8, {{"Param1", "12"}, {"Param1b", "34"}, {"Param5", "Button"}}));
+    Run(Action(ActionId::MoveItem, {{"Param1", "12"}, {"Param1b", "34"}, {"Param5", "Button"}}));
     EXPECT_EQ(Control("Button")->pos(), QPoint(12, 34));
-    Run(Action(21));
+    Run(Action(ActionId::StartTimer));
     EXPECT_TRUE(form->Timer1()->Enabled());
-    Run(Action(22));
-    Run(Action(22));
+    Run(Action(ActionId::StopTimer));
+    Run(Action(ActionId::StopTimer));
     EXPECT_FALSE(form->Timer1()->Enabled());
-    Run(Action(14));
+    Run(Action(ActionId::MinimizeToTray));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->TrayIcon1()->isVisible());
-    Run(Action(15));
+    Run(Action(ActionId::RestoreFromTray));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->TrayIcon1()->isVisible());
-    Run(Action(2));
+    Run(Action(ActionId::HideForm));
     EXPECT_FALSE(form->isVisible());
-    Run(Action(3));
+    Run(Action(ActionId::ShowForm));
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -321,12 +330,12 @@ TEST_F(ActionExecutorTest, KioskModeCoversTheScreenAndRestoresTheForm) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const QRect before = form->geometry();
-    Run(Action(23));
+    Run(Action(ActionId::ToggleKioskMode));
     EXPECT_TRUE(form->KioskMode());
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(form->windowState() & Qt::WindowFullScreen);
-    Run(Action(23));
+    Run(Action(ActionId::ToggleKioskMode));
     EXPECT_FALSE(form->KioskMode());
     EXPECT_FALSE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(form->windowState() & Qt::WindowFullScreen);
@@ -351,7 +360,7 @@ TEST_F(ActionExecutorTest, TheMessageBoxCarriesTheFormsCurrentCaption) {
         }
     });
     closer.start(5);
-    Run(Action(0, {{"Param1", "Hello there"}}));
+    Run(Action(ActionId::ShowMessageBox, {{"Param1", "Hello there"}}));
     closer.stop();
     EXPECT_EQ(seenTitle, QStringLiteral("Changed caption"));
     EXPECT_EQ(seenText, QStringLiteral("Hello there"));
@@ -359,9 +368,9 @@ TEST_F(ActionExecutorTest, TheMessageBoxCarriesTheFormsCurrentCaption) {
 
 TEST_F(ActionExecutorTest, AFailingActionChangesNothingAndTheNextRuns) {
     Load(Project());
-    Run(Action(41, {{"Param1", "x"}, {"Param5", "List"}}));     // a text list is no drop down menu
-    Run(Action(45, {{"Param1", "x"}, {"Param5", "Nobody"}}));
-    Run(Action(59, {{"Param1", "still here"}, {"Param5", "Log"}}));
+    Run(Action(ActionId::AddDropDownEntry, {{"Param1", "x"}, {"Param5", "List"}}));     // a text list is no drop down menu
+    Run(Action(ActionId::SetItemText, {{"Param1", "x"}, {"Param5", "Nobody"}}));
+    Run(Action(ActionId::AddListEntry, {{"Param1", "still here"}, {"Param5", "Log"}}));
     EXPECT_EQ(Log(), QStringList{QStringLiteral("still here")});
     EXPECT_EQ(Control<QListWidget>("List")->count(), 2);
 }
@@ -370,21 +379,21 @@ TEST_F(ActionExecutorTest, WriteMoveCopyAndDeleteFiles) {
     Load(Project());
     const QString dir = runtime.Path();
     const QString a = dir + QStringLiteral("/a.txt"), b = dir + QStringLiteral("/b.txt"), c = dir + QStringLiteral("/c.txt");
-    TAction write = Action(18, {{"Param1", a}, {"Param13", "caf\u00e9 [[text field 1]]"}});
+    TAction write = Action(ActionId::WriteTextFile, {{"Param1", a}, {"Param13", "caf\u00e9 [[text field 1]]"}});
     Run(write);
     EXPECT_EQ(test::ReadFile(a), QByteArray("caf\xe9 Hello\r\n"));
     test::WriteFile(b, "old b");
-    Run(Action(10, {{"Param1", a}, {"Param1b", b}}));
+    Run(Action(ActionId::MoveFile, {{"Param1", a}, {"Param1b", b}}));
     EXPECT_EQ(test::ReadFile(b), "old b") << "a move never replaces";
     EXPECT_TRUE(QFile::exists(a));
-    Run(Action(11, {{"Param1", a}, {"Param1b", b}}));
+    Run(Action(ActionId::CopyFile, {{"Param1", a}, {"Param1b", b}}));
     EXPECT_EQ(test::ReadFile(b), QByteArray("caf\xe9 Hello\r\n")) << "a copy replaces";
-    Run(Action(10, {{"Param1", a}, {"Param1b", c}}));
+    Run(Action(ActionId::MoveFile, {{"Param1", a}, {"Param1b", c}}));
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(c));
-    Run(Action(9, {{"Param1", c}}));
+    Run(Action(ActionId::DeleteFile, {{"Param1", c}}));
     EXPECT_FALSE(QFile::exists(c));
-    Run(Action(18, {{"Param1", a}}));
+    Run(Action(ActionId::WriteTextFile, {{"Param1", a}}));
     EXPECT_EQ(test::ReadFile(a), "\r\n");
 }
 

@@ -3,6 +3,7 @@
 // pictures and copies that keep their permission bits.
 
 #include "actions/ActionExecutor.h"
+#include "actions/ActionIds.h"
 
 #include "app/ProgramForm.h"
 #include "items/Controls.h"
@@ -26,9 +27,9 @@
 namespace formrun {
 namespace {
 
-TAction Act(int id, const QString &target, const QString &a = {}, const QString &b = {}) {
+TAction Act(ActionId id, const QString &target, const QString &a = {}, const QString &b = {}) {
     TAction action;
-    action.ActionID = id;
+    action.ActionID = static_cast<int32_t>(id);
     action.ConditionID = -1;
     action.Text(0, 5) = target;
     action.Text(0, 1) = a;
@@ -64,21 +65,21 @@ TEST_F(Fidelity, ListEditsKeepTheSelectionWhereTheControlLibraryKeepsIt) {
         std::function<int()> selected;
         int expected;
     } cases[] = {
-        {"adding to an empty drop down selects nothing", [] {}, Act(41, "Empty", "first"),
+        {"adding to an empty drop down selects nothing", [] {}, Act(ActionId::AddDropDownEntry, "Empty", "first"),
          [&] { return empty->currentIndex(); }, -1},
-        {"deleting the selected drop-down entry", [&] { combo->setCurrentIndex(1); }, Act(43, "Combo", "1"),
+        {"deleting the selected drop-down entry", [&] { combo->setCurrentIndex(1); }, Act(ActionId::DeleteDropDownEntry, "Combo", "1"),
          [&] { return combo->currentIndex(); }, -1},
-        {"deleting an entry before the selected one keeps it", [&] { combo->setCurrentIndex(1); }, Act(43, "Combo", "0"),
+        {"deleting an entry before the selected one keeps it", [&] { combo->setCurrentIndex(1); }, Act(ActionId::DeleteDropDownEntry, "Combo", "0"),
          [&] { return combo->currentIndex(); }, 0},
-        {"adding to a list selects nothing", [&] { list->setCurrentRow(-1); }, Act(59, "List", "d"),
+        {"adding to a list selects nothing", [&] { list->setCurrentRow(-1); }, Act(ActionId::AddListEntry, "List", "d"),
          [&] { return list->currentRow(); }, -1},
-        {"replacing the selected entry", [&] { list->setCurrentRow(1); }, Act(57, "List", "1", "new"),
+        {"replacing the selected entry", [&] { list->setCurrentRow(1); }, Act(ActionId::SetListEntry, "List", "1", "new"),
          [&] { return list->currentRow(); }, -1},
-        {"replacing another entry keeps the selected one", [&] { list->setCurrentRow(2); }, Act(57, "List", "0", "new"),
+        {"replacing another entry keeps the selected one", [&] { list->setCurrentRow(2); }, Act(ActionId::SetListEntry, "List", "0", "new"),
          [&] { return list->currentRow(); }, 2},
-        {"deleting the selected entry", [&] { list->setCurrentRow(1); }, Act(58, "List", "1"),
+        {"deleting the selected entry", [&] { list->setCurrentRow(1); }, Act(ActionId::DeleteListEntry, "List", "1"),
          [&] { return list->currentRow(); }, -1},
-        {"deleting an entry before the selected one keeps it", [&] { list->setCurrentRow(2); }, Act(58, "List", "0"),
+        {"deleting an entry before the selected one keeps it", [&] { list->setCurrentRow(2); }, Act(ActionId::DeleteListEntry, "List", "0"),
          [&] { return list->currentRow(); }, 1},
     };
     for (const Case &c : cases) {
@@ -113,15 +114,15 @@ TEST_F(Fidelity, ANumberFieldKeepsAnyTextAndReportsEveryChange) {
         log->clear();
         return list;
     };
-    Run(Act(61, "Number", "5"));
+    Run(Act(ActionId::SetNumber, "Number", "5"));
     EXPECT_EQ(entries(), QStringList{"changed"});
-    Run(Act(45, "Number", "five"));
+    Run(Act(ActionId::SetItemText, "Number", "five"));
     EXPECT_EQ(number->text(), QStringLiteral("five"));
     EXPECT_EQ(number->value(), 5);
     EXPECT_EQ(entries(), (QStringList{"changed", "counts as 0"}));
-    Run(Act(45, "Number", "five"));
+    Run(Act(ActionId::SetItemText, "Number", "five"));
     EXPECT_TRUE(entries().isEmpty()) << "the same text is no change";
-    Run(Act(61, "Number", "5"));
+    Run(Act(ActionId::SetNumber, "Number", "5"));
     EXPECT_EQ(number->text(), QStringLiteral("5")) << "setting the number shows it again";
     EXPECT_EQ(entries(), QStringList{"changed"});
 }
@@ -131,15 +132,15 @@ TEST_F(Fidelity, ActionsOfAnotherKindEndWithoutChangingTheItem) {
     test::WriteFile(red, test::PngBytes(4, 4, 0xFF0000));
     LoadItems(R"({"ItemType": 2, "Name": "Picture"}, {"ItemType": 3, "Name": "Label", "Caption": "kept"},
                  {"ItemType": 13, "Name": "List"})");
-    Run(Act(47, "Picture", red));
+    Run(Act(ActionId::LoadPicture, "Picture", red));
     ASSERT_FALSE(Control<QLabel>("Picture")->pixmap().isNull());
-    Run(Act(45, "Picture", "text on a picture"));
+    Run(Act(ActionId::SetItemText, "Picture", "text on a picture"));
     EXPECT_FALSE(Control<QLabel>("Picture")->pixmap().isNull());
     EXPECT_TRUE(Control<QLabel>("Picture")->text().isEmpty());
-    Run(Act(47, "Label", red));
+    Run(Act(ActionId::LoadPicture, "Label", red));
     EXPECT_TRUE(Control<QLabel>("Label")->pixmap().isNull());
     EXPECT_EQ(Control<QLabel>("Label")->text(), QStringLiteral("kept"));
-    Run(Act(45, "List", "x"));
+    Run(Act(ActionId::SetItemText, "List", "x"));
     EXPECT_EQ(Control<QListWidget>("List")->count(), 0);
 }
 
@@ -156,10 +157,10 @@ TEST_F(Fidelity, PicturesLoadThroughTheWindowsPathTranslation) {
     auto *picture = Control<QLabel>("Picture");
     for (const char *path : {"C:\\pics\\red.png", "c:/pics/red.png"}) {
         picture->setPixmap(QPixmap());
-        Run(Act(47, "Picture", QString::fromLatin1(path)));
+        Run(Act(ActionId::LoadPicture, "Picture", QString::fromLatin1(path)));
         EXPECT_EQ(picture->pixmap().size(), QSize(3, 3)) << path;
     }
-    Run(Act(47, "Picture", QStringLiteral("Q:\\pics\\red.png")));
+    Run(Act(ActionId::LoadPicture, "Picture", QStringLiteral("Q:\\pics\\red.png")));
     EXPECT_TRUE(picture->pixmap().isNull()) << "a drive the prefix does not have names no file";
     qputenv("WINEPREFIX", savedPrefix);
 }
@@ -186,7 +187,7 @@ TEST_F(Fidelity, ACopyHasTheSourcesPermissionBits) {
             test::WriteFile(to, "old");
             ::chmod(QFile::encodeName(to).constData(), 0666);
         }
-        Run(Act(11, QString(), from, to));
+        Run(Act(ActionId::CopyFile, QString(), from, to));
         struct stat status {};
         ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &status), 0) << c.what;
         EXPECT_EQ(status.st_mode & 0777, c.source) << c.what;
@@ -199,7 +200,7 @@ TEST_F(Fidelity, ATextFieldShowsTheStartOfALongText) {
     LoadItems(R"({"ItemType": 10, "Name": "Mail", "Caption": "someone.with.a.long.name@example.org", "Width": 60, "Height": 22})");
     auto *mail = Control<QLineEdit>("Mail");
     EXPECT_EQ(mail->cursorPosition(), 0) << "after set-up";
-    Run(Act(45, "Mail", QStringLiteral("another.rather.long.address@example.org")));
+    Run(Act(ActionId::SetItemText, "Mail", QStringLiteral("another.rather.long.address@example.org")));
     EXPECT_EQ(mail->cursorPosition(), 0) << "after SetItemText";
     form->show();
     const QImage shown = mail->grab().toImage();
@@ -218,7 +219,7 @@ TEST_F(Fidelity, OnlyTheSizeableBorderLetsTheUserSizeTheForm) {
         const bool fixed = form->minimumSize() == form->maximumSize();
         EXPECT_EQ(!fixed, c.sizeable) << "FormBorder " << c.border;
         // The form is sized in code all the same, and keeps its new size.
-        Run(Act(1, QString(), QStringLiteral("500"), QStringLiteral("350")));
+        Run(Act(ActionId::SetFormSize, QString(), QStringLiteral("500"), QStringLiteral("350")));
         EXPECT_EQ(form->size(), QSize(500, 350)) << "FormBorder " << c.border;
         if (!c.sizeable)
             EXPECT_EQ(form->maximumSize(), QSize(500, 350)) << "FormBorder " << c.border;

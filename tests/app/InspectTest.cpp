@@ -1,6 +1,7 @@
 #include "app/Inspect.h"
 
 #include "actions/ActionExecutor.h"
+#include "actions/ActionIds.h"
 #include "app/ProgramForm.h"
 #include "support/FormFixture.h"
 #include "support/TestSupport.h"
@@ -54,9 +55,9 @@ const char *const Project = R"({
         {"ItemType": 19, "Name": "TrayEntry", "Caption": "Restore"}]})";
 
 // An action on TARGET with the literal texts A (group a) and B (group b).
-TAction Act(int id, const char *target, const QString &a = {}, const QString &b = {}) {
+TAction Act(ActionId id, const char *target, const QString &a = {}, const QString &b = {}) {
     TAction action;
-    action.ActionID = id;
+    action.ActionID = static_cast<int32_t>(id);
     action.ConditionID = -1;
     action.Text(0, 5) = QString::fromLatin1(target);
     action.Text(0, 1) = a;
@@ -98,38 +99,38 @@ TEST_F(InspectTest, WhatActionsChangeShowsForEveryKind) {
         std::vector<TAction> actions;
         Expected shown; // an undefined value: the key is absent
     } cases[] = {
-        {"button caption", "Button", {Act(45, "Button", "Go")}, {{"Caption", "Go"}}},
-        {"picture loaded", "Picture", {Act(47, "Picture", picture)},
+        {"button caption", "Button", {Act(ActionId::SetItemText, "Button", "Go")}, {{"Caption", "Go"}}},
+        {"picture loaded", "Picture", {Act(ActionId::LoadPicture, "Picture", picture)},
          {{"Picture", QJsonObject{{"Empty", false}, {"Width", 12}, {"Height", 9}}}, {"Caption", QJsonValue::Undefined},
           {"Width", 30}}},
-        {"label caption", "Label", {Act(48, "Label", "Shown")}, {{"Caption", "Shown"}}},
-        {"radio entries added and deleted", "Radio", {Act(49, "Radio", "blue"), Act(50, "Radio", "0")},
+        {"label caption", "Label", {Act(ActionId::SetItemText48, "Label", "Shown")}, {{"Caption", "Shown"}}},
+        {"radio entries added and deleted", "Radio", {Act(ActionId::AddRadioEntry, "Radio", "blue"), Act(ActionId::DeleteRadioEntry, "Radio", "0")},
          {{"Items", Strings({"green", "blue"})}, {"ItemIndex", 0}}},
-        {"radio caption", "Radio", {Act(54, "Radio", "Pick")}, {{"Caption", "Pick"}}},
-        {"radio entries cleared", "Radio", {Act(51, "Radio")}, {{"Items", QJsonArray()}, {"ItemIndex", -1}}},
-        {"check box checked", "Box", {Act(52, "Box")}, {{"Checked", true}}},
-        {"check box caption", "Box", {Act(55, "Box", "Agree")}, {{"Caption", "Agree"}}},
-        {"text box lines", "Memo", {Act(60, "Memo", "a\r\nb")}, {{"Text", "a\nb"}}},
-        {"drop down entries and selection", "Combo", {Act(41, "Combo", "w"), Act(43, "Combo", "0"), Act(42, "Combo", "2")},
+        {"radio caption", "Radio", {Act(ActionId::SetItemText54, "Radio", "Pick")}, {{"Caption", "Pick"}}},
+        {"radio entries cleared", "Radio", {Act(ActionId::ClearRadioEntries, "Radio")}, {{"Items", QJsonArray()}, {"ItemIndex", -1}}},
+        {"check box checked", "Box", {Act(ActionId::CheckItem, "Box")}, {{"Checked", true}}},
+        {"check box caption", "Box", {Act(ActionId::SetItemText55, "Box", "Agree")}, {{"Caption", "Agree"}}},
+        {"text box lines", "Memo", {Act(ActionId::SetItemText60, "Memo", "a\r\nb")}, {{"Text", "a\nb"}}},
+        {"drop down entries and selection", "Combo", {Act(ActionId::AddDropDownEntry, "Combo", "w"), Act(ActionId::DeleteDropDownEntry, "Combo", "0"), Act(ActionId::SelectEntryIndex, "Combo", "2")},
          {{"Items", Strings({"y", "z", "w"})}, {"ItemIndex", 2}, {"Text", "w"}}},
-        {"drop down selected by text", "Combo", {Act(45, "Combo", "z")}, {{"ItemIndex", 1}, {"Text", "z"}}},
-        {"drop down cleared", "Combo", {Act(44, "Combo")}, {{"Items", QJsonArray()}, {"ItemIndex", -1}, {"Text", ""}}},
-        {"active page", "Tabs", {Act(56, "Tabs", "1")}, {{"ActivePage", "pgB"}, {"ActivePageIndex", 1}}},
+        {"drop down selected by text", "Combo", {Act(ActionId::SetItemText, "Combo", "z")}, {{"ItemIndex", 1}, {"Text", "z"}}},
+        {"drop down cleared", "Combo", {Act(ActionId::ClearDropDownEntries, "Combo")}, {{"Items", QJsonArray()}, {"ItemIndex", -1}, {"Text", ""}}},
+        {"active page", "Tabs", {Act(ActionId::SelectTab, "Tabs", "1")}, {{"ActivePage", "pgB"}, {"ActivePageIndex", 1}}},
         {"tab page caption", "pgB", {}, {{"Caption", "B"}, {"Class", "TTabSheet"}, {"Parent", "Tabs"}}},
         {"check list entries and selection", "Checks",
-         {Act(65, "Checks", "cherry"), Act(63, "Checks", "0", "avocado"), Act(64, "Checks", "1"), Act(42, "Checks", "1")},
+         {Act(ActionId::AddListEntry65, "Checks", "cherry"), Act(ActionId::SetListEntry63, "Checks", "0", "avocado"), Act(ActionId::DeleteListEntry64, "Checks", "1"), Act(ActionId::SelectEntryIndex, "Checks", "1")},
          {{"Items", Strings({"avocado", "cherry"})}, {"Checked", QJsonArray{false, false}}, {"ItemIndex", 1}}},
-        {"text field", "Field", {Act(45, "Field", "World")}, {{"Text", "World"}}},
-        {"number set", "Number", {Act(61, "Number", "-5")}, {{"Value", -5}, {"Text", "-5"}}},
-        {"number typed as text", "Number", {Act(48, "Number", "17")}, {{"Value", 17}, {"Text", "17"}}},
-        {"date", "Date", {Act(62, "Date", date)}, {{"Date", "2024-02-29"}}},
+        {"text field", "Field", {Act(ActionId::SetItemText, "Field", "World")}, {{"Text", "World"}}},
+        {"number set", "Number", {Act(ActionId::SetNumber, "Number", "-5")}, {{"Value", -5}, {"Text", "-5"}}},
+        {"number typed as text", "Number", {Act(ActionId::SetItemText48, "Number", "17")}, {{"Value", 17}, {"Text", "17"}}},
+        {"date", "Date", {Act(ActionId::SetDate, "Date", date)}, {{"Date", "2024-02-29"}}},
         {"text list entries and selection", "List",
-         {Act(59, "List", "three"), Act(57, "List", "0", "zero"), Act(58, "List", "1"), Act(42, "List", "1")},
+         {Act(ActionId::AddListEntry, "List", "three"), Act(ActionId::SetListEntry, "List", "0", "zero"), Act(ActionId::DeleteListEntry, "List", "1"), Act(ActionId::SelectEntryIndex, "List", "1")},
          {{"Items", Strings({"zero", "three"})}, {"ItemIndex", 1}}},
-        {"text list selection cleared", "List", {Act(42, "List", "-1")}, {{"ItemIndex", -1}}},
-        {"menu entry caption", "OpenEntry", {Act(71, "OpenEntry", "Open file")}, {{"Caption", "Open file"}}},
-        {"menu entry hidden", "FileMenu", {Act(6, "", "FileMenu")}, {{"Visible", false}}},
-        {"media player moved", "Movie", {Act(8, "Movie", "7", "9")}, {{"Left", 7}, {"Top", 9}, {"Class", "TPanel"}}},
+        {"text list selection cleared", "List", {Act(ActionId::SelectEntryIndex, "List", "-1")}, {{"ItemIndex", -1}}},
+        {"menu entry caption", "OpenEntry", {Act(ActionId::SetMenuCaption, "OpenEntry", "Open file")}, {{"Caption", "Open file"}}},
+        {"menu entry hidden", "FileMenu", {Act(ActionId::HideItem, "", "FileMenu")}, {{"Visible", false}}},
+        {"media player moved", "Movie", {Act(ActionId::MoveItem, "Movie", "7", "9")}, {{"Left", 7}, {"Top", 9}, {"Class", "TPanel"}}},
         {"media placeholder", "Movie_", {}, {{"Class", "TImage"}, {"Parent", "Movie"}, {"Picture", QJsonObject{{"Empty", false}, {"Width", 83}, {"Height", 72}}}}},
         {"image button picture", "Hover", {}, {{"Class", "TImage"}, {"Picture", QJsonObject{{"Empty", false}, {"Width", 6}, {"Height", 5}}}}},
         {"tray button", "TrayEntry", {}, {{"Class", "TMenuItem"}, {"Caption", "Restore"}}},
@@ -160,10 +161,10 @@ TEST_F(InspectTest, WhatActionsChangeShowsForEveryKind) {
 TEST_F(InspectTest, HidingAndMovingShowForEveryControl) {
     for (const char *name : {"Button", "Picture", "Label", "Radio", "Box", "Memo", "Combo", "Tabs", "Checks", "Field",
                              "Number", "Date", "List", "Movie", "Hover"}) {
-        executor->ExecuteAction(Act(6, "", QString::fromLatin1(name)));
+        executor->ExecuteAction(Act(ActionId::HideItem, "", QString::fromLatin1(name)));
         EXPECT_EQ(Component(QString::fromLatin1(name))[QStringLiteral("Visible")], false) << name;
-        executor->ExecuteAction(Act(7, "", QString::fromLatin1(name)));
-        executor->ExecuteAction(Act(8, name, QStringLiteral("3"), QStringLiteral("4")));
+        executor->ExecuteAction(Act(ActionId::ShowItem, "", QString::fromLatin1(name)));
+        executor->ExecuteAction(Act(ActionId::MoveItem, name, QStringLiteral("3"), QStringLiteral("4")));
         const QJsonObject shown = Component(QString::fromLatin1(name));
         EXPECT_EQ(shown[QStringLiteral("Visible")], true) << name;
         EXPECT_EQ(shown[QStringLiteral("Left")], 3) << name;

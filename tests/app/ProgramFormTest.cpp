@@ -30,12 +30,13 @@ QByteArray SlotEntry(const char *name, int id) {
 }
 
 // Events JSON with the given slots filled and the others empty.
-QByteArray Events(const std::map<int, QByteArray> &slots) {
+QByteArray Events(const std::map<EventSlot, QByteArray> &slots) {
     QByteArray json = "[";
     for (int s = 0; s < SlotCount; ++s) {
         if (s)
             json += ',';
-        json += slots.count(s) ? slots.at(s) : QByteArray("{}");
+        const auto it = slots.find(static_cast<EventSlot>(s));
+        json += it != slots.end() ? it->second : QByteArray("{}");
     }
     return json + "]";
 }
@@ -148,13 +149,13 @@ TEST_F(ProgramFormTest, ABadHeaderLineKeepsWhatWasReadBefore) {
     EXPECT_EQ(form->pos(), QPoint(15, 25));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ProgramForm"));
     // The event table keeps its initial state.
-    EXPECT_EQ(form->Project().Events.Slots[12].ComponentCount, 0);
+    EXPECT_EQ(form->Project().Events[EventSlot::ButtonClick].ComponentCount, 0);
 }
 
 TEST_F(ProgramFormTest, MenuEntriesRaiseSlot31ByName) {
     Load(R"({"menu": [{"Caption": "&File", "Name": "FileMenu", "Items": [{"Caption": "Quit", "Name": "QuitEntry"}]},
                           {"Caption": "About", "Name": "AboutEntry"}],
-                 "events": )" + Events({{31, R"({"Components": [
+                 "events": )" + Events({{EventSlot::MenuItemClick, R"({"Components": [
                      {"ComponentName": "QuitEntry", "Actions": [{"ActionID": 1}]},
                      {"ComponentName": "AboutEntry", "Actions": [{"ActionID": 2}]},
                      {"ComponentName": "FileMenu", "Actions": [{"ActionID": 3}]}]})"}}) + "}");
@@ -183,10 +184,10 @@ TEST_F(ProgramFormTest, MenuEntriesRaiseSlot31ByName) {
 
 TEST_F(ProgramFormTest, FormLevelSlotsRunTheirFirstEntry) {
     Load(R"({"events": )" +
-             Events({{39, R"({"Components": [{"ComponentName": "a", "Actions": [{"ActionID": 39}, {"ActionID": 391}]},
+             Events({{EventSlot::FormShow, R"({"Components": [{"ComponentName": "a", "Actions": [{"ActionID": 39}, {"ActionID": 391}]},
                                              {"ComponentName": "ProgramForm", "Actions": [{"ActionID": 999}]}]})"},
-                     {40, SlotEntry("x", 40)},
-                     {41, SlotEntry("y", 41)}}) +
+                     {EventSlot::FormCloseQuery, SlotEntry("x", 40)},
+                     {EventSlot::FormResize, SlotEntry("y", 41)}}) +
              "}");
     // Resizes before the form is first shown raise nothing.
     form->resize(500, 400);
@@ -205,7 +206,7 @@ TEST_F(ProgramFormTest, FormLevelSlotsRunTheirFirstEntry) {
 
 TEST_F(ProgramFormTest, TimerTicksRunEveryEntryOfSlot36) {
     Load(R"({"header": {"TimerEnabled": true, "MilliSeconds": 10}, "events": )" +
-             Events({{36, R"({"Components": [{"ComponentName": "a", "Actions": [{"ActionID": 1}]},
+             Events({{EventSlot::Timer1Timer, R"({"Components": [{"ComponentName": "a", "Actions": [{"ActionID": 1}]},
                                              {"ComponentName": "b", "Actions": [{"ActionID": 2}]}]})"}}) +
              "}");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() >= 2; }, 5000));
@@ -214,7 +215,7 @@ TEST_F(ProgramFormTest, TimerTicksRunEveryEntryOfSlot36) {
 }
 
 TEST_F(ProgramFormTest, ATimerWithIntervalZeroNeverTicks) {
-    Load(R"({"header": {"TimerEnabled": true, "MilliSeconds": 0}, "events": )" + Events({{36, SlotEntry("a", 1)}}) + "}");
+    Load(R"({"header": {"TimerEnabled": true, "MilliSeconds": 0}, "events": )" + Events({{EventSlot::Timer1Timer, SlotEntry("a", 1)}}) + "}");
     EXPECT_TRUE(form->Timer1()->Enabled());
     QTest::qWait(50);
     EXPECT_TRUE(ran.empty());

@@ -4,6 +4,7 @@
 // form, checked from outside: the files they leave, what local servers received, what the
 // desktop's opener was handed.
 
+#include "actions/ActionIds.h"
 #include "e2e/EngineRun.h"
 
 #include "project/ProjectJson.h"
@@ -19,9 +20,9 @@
 namespace formrun::test {
 
 // An action without a condition whose groups hold literals, group a first.
-inline TAction Act(int id, const QStringList &literals = {}) {
+inline TAction Act(ActionId id, const QStringList &literals = {}) {
     TAction action;
-    action.ActionID = id;
+    action.ActionID = static_cast<int32_t>(id);
     action.ConditionID = -1;
     for (int g = 0; g < literals.size(); ++g)
         action.Text(g, 1) = literals[g];
@@ -38,7 +39,7 @@ inline TAction &Source(TAction &action, int group, int kind, const QString &fiel
 
 // An action list bound to a slot by a component's name.
 struct Binding {
-    int Slot;
+    EventSlot Slot;
     QString Name;
     std::vector<TAction> Actions;
 };
@@ -59,13 +60,13 @@ protected:
         QString error;
         auto project = ProjectFromJson(QJsonDocument::fromJson(itemsJson).object(), &error);
         EXPECT_TRUE(project.has_value()) << error.toStdString();
-        actions.push_back(Act(4));
+        actions.push_back(Act(ActionId::CloseForm));
         TComponentAndAction entry;
         entry.ComponentName = QStringLiteral("ProgramForm");
         entry.Actions = std::move(actions);
         entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
-        project->Events.Slots[39].Components = {entry};
-        project->Events.Slots[39].ComponentCount = 0;
+        project->Events[EventSlot::FormShow].Components = {entry};
+        project->Events[EventSlot::FormShow].ComponentCount = 0;
         return PackedApp(PackageFor(WriteProjectText(*project, *CodePage::Open(QStringLiteral("windows-1252")))));
     }
 
@@ -81,7 +82,7 @@ protected:
             entry.ComponentName = b.Name;
             entry.Actions = b.Actions;
             entry.ActionsCount = static_cast<int32_t>(entry.Actions.size()) - 1;
-            auto &slot = project->Events.Slots[b.Slot];
+            auto &slot = project->Events[b.Slot];
             slot.Components.push_back(entry);
             slot.ComponentCount = static_cast<int32_t>(slot.Components.size()) - 1;
         }

@@ -41,12 +41,12 @@ protected:
     std::vector<TAction> Actions(Network network, const LocalFtpServer &ftp) const {
         std::vector<TAction> actions;
         if (network == Network::Download)
-            actions.push_back(Act(19, {web_.Url("/data.bin"), Files("downloaded.bin")}));
+            actions.push_back(Act(ActionId::DownloadFile, {web_.Url("/data.bin"), Files("downloaded.bin")}));
         if (network == Network::Upload)
-            actions.push_back(Act(20, {ftp.Address(), QStringLiteral("uploader"), QStringLiteral("ftp-pass"),
+            actions.push_back(Act(ActionId::UploadFile, {ftp.Address(), QStringLiteral("uploader"), QStringLiteral("ftp-pass"),
                                        QStringLiteral("[my documents]\\upload.txt"), QString(),
                                        QStringLiteral("stored.txt")}));
-        TAction write = Act(18, {Files("after.txt")});
+        TAction write = Act(ActionId::WriteTextFile, {Files("after.txt")});
         write.Text(0, 13) = QStringLiteral("the list ran on");
         actions.push_back(write);
         return actions;
@@ -105,10 +105,10 @@ TEST_F(CurlMissing, TransfersFailAndTheListRunsOn) {
     LocalFtpServer ftp(ftpRoot, QStringLiteral("uploader"), QStringLiteral("ftp-pass"));
     ASSERT_TRUE(ftp.Running());
 
-    TAction write = Act(18, {Files("after.txt")});
+    TAction write = Act(ActionId::WriteTextFile, {Files("after.txt")});
     write.Text(0, 13) = QStringLiteral("the list ran on");
-    const QString app = App("{}", {Act(19, {web.Url("/data.bin"), Files("downloaded.bin")}),
-                                   Act(20, {ftp.Address(), QStringLiteral("uploader"), QStringLiteral("ftp-pass"),
+    const QString app = App("{}", {Act(ActionId::DownloadFile, {web.Url("/data.bin"), Files("downloaded.bin")}),
+                                   Act(ActionId::UploadFile, {ftp.Address(), QStringLiteral("uploader"), QStringLiteral("ftp-pass"),
                                             QStringLiteral("[my documents]\\upload.txt"), QString(),
                                             QStringLiteral("stored.txt")}),
                                    write});

@@ -32,19 +32,19 @@ TEST_F(FileActions, WriteMoveCopyAndDelete) {
     ASSERT_TRUE(QFile::link(Files("drive-c"), prefix + QStringLiteral("/dosdevices/c:")));
     extraEnv.insert(QStringLiteral("WINEPREFIX"), prefix);
 
-    TAction write = Act(18, {Files("written.txt")});
+    TAction write = Act(ActionId::WriteTextFile, {Files("written.txt")});
     write.Text(0, 13) = QString::fromUtf8("Hi [[text field 1]] – 5 € ½ Ω");
-    TAction empty = Act(18, {Files("empty.txt")});
-    TAction viaDrive = Act(18, {QStringLiteral("C:\\out.txt")});
+    TAction empty = Act(ActionId::WriteTextFile, {Files("empty.txt")});
+    TAction viaDrive = Act(ActionId::WriteTextFile, {QStringLiteral("C:\\out.txt")});
     viaDrive.Text(0, 13) = QStringLiteral("through the drive");
     const QString app = App(R"({"items": [{"ItemType": 10, "Name": "Who", "Caption": "Ann"}]})",
                             {write, empty, viaDrive,
-                             Act(10, {Files("move-src.txt"), Files("moved.txt")}),
-                             Act(10, {Files("blocked-src.txt"), Files("blocked-dst.txt")}),
-                             Act(11, {Files("copy-src.txt"), Files("copy-dst.txt")}),
-                             Act(9, {Files("delete-me.txt")}),
-                             Act(9, {Files("folder-link")}),
-                             Act(9, {Files("real-folder")})});
+                             Act(ActionId::MoveFile, {Files("move-src.txt"), Files("moved.txt")}),
+                             Act(ActionId::MoveFile, {Files("blocked-src.txt"), Files("blocked-dst.txt")}),
+                             Act(ActionId::CopyFile, {Files("copy-src.txt"), Files("copy-dst.txt")}),
+                             Act(ActionId::DeleteFile, {Files("delete-me.txt")}),
+                             Act(ActionId::DeleteFile, {Files("folder-link")}),
+                             Act(ActionId::DeleteFile, {Files("real-folder")})});
     const ProgramRun run = RunApp(app);
     ASSERT_TRUE(run.ExitedWith(0)) << run.Err.constData();
 
@@ -83,7 +83,7 @@ TEST_F(FileActions, ValuesFromFileWebAndRegistryFillPlaceholders) {
 
     // SetItemText (45) into F1 to F4; the target's name is Param5, so no start marker is used.
     auto set = [](const QString &target, int kind, const QString &location, const QString &endMarker = {}) {
-        TAction action = Act(45);
+        TAction action = Act(ActionId::SetItemText);
         Source(action, 0, kind, QString(), location);
         action.Text(0, 5) = target;
         if (!endMarker.isEmpty()) {
@@ -92,7 +92,7 @@ TEST_F(FileActions, ValuesFromFileWebAndRegistryFillPlaceholders) {
         }
         return action;
     };
-    TAction write = Act(18, {Files("values.txt")});
+    TAction write = Act(ActionId::WriteTextFile, {Files("values.txt")});
     write.Text(0, 13) = QStringLiteral("[[text field 1]]|[[text field 2]]|[[text field 3]]|[[text field 4]]");
     const QString app = App(R"({"items": [{"ItemType": 10, "Name": "F1"}, {"ItemType": 10, "Name": "F2", "Y": 30},
                                           {"ItemType": 10, "Name": "F3", "Y": 60}, {"ItemType": 10, "Name": "F4", "Y": 90}]})",
@@ -118,9 +118,9 @@ TEST_F(FileActions, ShellOpenHandsTheOpenerOneArgument) {
               "mv \"" + calls.toUtf8() + "/call-$$.part\" \"" + calls.toUtf8() + "/call-$$\"\n");
     MakeExecutable(root_.filePath(QStringLiteral("bin/xdg-open")));
 
-    const QString app = App("{}", {Act(13, {QStringLiteral("https://example.org/find?q=[desktop]&x=a b")}),
-                                   Act(13, {QStringLiteral("[desktop]/notes; rm -rf x.txt")}),
-                                   Act(24, {QStringLiteral("[desktop]\\report.txt")})});
+    const QString app = App("{}", {Act(ActionId::ShellOpen, {QStringLiteral("https://example.org/find?q=[desktop]&x=a b")}),
+                                   Act(ActionId::ShellOpen, {QStringLiteral("[desktop]/notes; rm -rf x.txt")}),
+                                   Act(ActionId::ShellOpenPath, {QStringLiteral("[desktop]\\report.txt")})});
     const ProgramRun run = RunApp(app);
     ASSERT_TRUE(run.ExitedWith(0)) << run.Err.constData();
 

@@ -23,8 +23,8 @@ TEST_F(NetworkActions, DownloadAndUpload) {
     ASSERT_TRUE(ftp.Running());
 
     const QString app =
-        App("{}", {Act(19, {web.Url("/data.bin"), Files("downloaded.bin")}),
-                   Act(20, {ftp.Address(), QStringLiteral("uploader"), QStringLiteral("ftp-pass"),
+        App("{}", {Act(ActionId::DownloadFile, {web.Url("/data.bin"), Files("downloaded.bin")}),
+                   Act(ActionId::UploadFile, {ftp.Address(), QStringLiteral("uploader"), QStringLiteral("ftp-pass"),
                             QStringLiteral("[my documents]\\upload.txt"), QStringLiteral("incoming"),
                             QStringLiteral("stored.txt")})});
     const ProgramRun run = RunApp(app);
@@ -101,7 +101,7 @@ TEST_F(NetworkActions, MailWithoutTlsAndABadPort) {
     good.Port = QString::number(server.Port());
     good.Subject = QStringLiteral("plain");
     good.Tls = QString();
-    TAction marker = Act(18, {Files("after.txt")});
+    TAction marker = Act(ActionId::WriteTextFile, {Files("after.txt")});
     marker.Text(0, 13) = QStringLiteral("ran");
 
     const ProgramRun run = RunApp(App("{}", {MailAction(bad), marker, MailAction(good)}));

@@ -15,7 +15,7 @@ namespace {
 
 
 TAction Log(const QString &text) {
-    TAction action = Act(59, {text});
+    TAction action = Act(ActionId::AddListEntry, {text});
     action.Text(0, 5) = QStringLiteral("Log");
     return action;
 }
@@ -95,9 +95,9 @@ TEST_F(RealInput, ThePointerAndKeysReachTheItemsAsTheControlLibraryHasThem) {
           {"ItemType": 8, "Name": "Tabs", "Caption": "A||||pgA||||", "X": 150, "Y": 80, "Width": 200, "Height": 150},
           {"ItemType": 1, "Name": "Marker", "Caption": "m", "X": 400, "Y": 80, "Width": 60, "Height": 24},
           {"ItemType": 13, "Name": "Log", "X": 400, "Y": 150, "Width": 150, "Height": 200}]})";
-    const QString app = App(json, {{29, QStringLiteral("Choices"), {Log(QStringLiteral("choice"))}},
-                                   {7, QStringLiteral("Tabs"), {Log(QStringLiteral("tab strip"))}},
-                                   {12, QStringLiteral("Marker"), {Log(QStringLiteral("marker"))}}});
+    const QString app = App(json, {{EventSlot::ListBoxClick, QStringLiteral("Choices"), {Log(QStringLiteral("choice"))}},
+                                   {EventSlot::TabMenuMouseMove, QStringLiteral("Tabs"), {Log(QStringLiteral("tab strip"))}},
+                                   {EventSlot::ButtonClick, QStringLiteral("Marker"), {Log(QStringLiteral("marker"))}}});
     // The capture comes at a fixed time after the start: all of the input below must land
     // before it, which on a loaded machine takes seconds.
     Start(app, 8000);

@@ -65,10 +65,10 @@ TEST_F(SelfRaising, TheShowSlotRunsOncePerShowing) {
         std::vector<TAction> list;
         for (int id : c.actions)
             list.push_back(Act(id));
-        TAction log = Act(59, {QStringLiteral("shown")});
+        TAction log = Act(ActionId::AddListEntry, {QStringLiteral("shown")});
         log.Text(0, 5) = QStringLiteral("Log");
         list.push_back(log);
-        const EngineRun run = RunDiagnosed(App(items, {{39, QStringLiteral("ProgramForm"), list}}));
+        const EngineRun run = RunDiagnosed(App(items, {{EventSlot::FormShow, QStringLiteral("ProgramForm"), list}}));
         ASSERT_TRUE(run.Process.ExitedWith(0)) << c.what << run.Process.Err.constData();
         const QJsonObject form = run.Form();
         EXPECT_EQ(form.value(QStringLiteral("Visible")), QJsonValue(true)) << c.what;
@@ -83,7 +83,7 @@ TEST_F(SelfRaising, KioskModeFromTheShowSlotCoversTheScreen) {
     VirtualDisplay display({1024, 768});
     ASSERT_FALSE(display.Name().isEmpty()) << display.Error().toStdString();
     const QByteArray items = R"({"header": {"Left": 40, "Top": 30, "Width": 420, "Height": 300}})";
-    const EngineRun run = RunDiagnosed(App(items, {{39, QStringLiteral("ProgramForm"), {Act(23)}}}), display.Name());
+    const EngineRun run = RunDiagnosed(App(items, {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(ActionId::ToggleKioskMode)}}}), display.Name());
     ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
     const QJsonObject form = run.Form();
     EXPECT_EQ(form.value(QStringLiteral("KioskMode")), QJsonValue(true));
@@ -98,11 +98,11 @@ TEST_F(SelfRaising, KioskModeFromTheShowSlotCoversTheScreen) {
 }
 
 TEST_F(SelfRaising, TheResizeSlotSettingTheSizeRunsOnce) {
-    TAction grow = Act(1, {QStringLiteral("500"), QStringLiteral("400")});
-    TAction shrink = Act(1, {QStringLiteral("300"), QStringLiteral("200")});
+    TAction grow = Act(ActionId::SetFormSize, {QStringLiteral("500"), QStringLiteral("400")});
+    TAction shrink = Act(ActionId::SetFormSize, {QStringLiteral("300"), QStringLiteral("200")});
     const QByteArray items = R"({"header": {"Width": 420, "Height": 300}})";
-    const EngineRun run = RunDiagnosed(App(items, {{39, QStringLiteral("ProgramForm"), {shrink}},
-                                                    {41, QStringLiteral("ProgramForm"), {grow}}}));
+    const EngineRun run = RunDiagnosed(App(items, {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {shrink}},
+                                                    {EventSlot::FormResize, QStringLiteral("ProgramForm"), {grow}}}));
     ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
     EXPECT_EQ(run.Form().value(QStringLiteral("Width")), QJsonValue(500));
     EXPECT_EQ(run.Form().value(QStringLiteral("Height")), QJsonValue(400));
@@ -110,12 +110,12 @@ TEST_F(SelfRaising, TheResizeSlotSettingTheSizeRunsOnce) {
 
 TEST_F(SelfRaising, ChangeSlotsThatFeedEachOtherEndAtTheNestingBound) {
     // A check box whose checked slot unchecks it and whose unchecked slot checks it again.
-    TAction check = Act(52), uncheck = Act(53);
+    TAction check = Act(ActionId::CheckItem), uncheck = Act(ActionId::UncheckItem);
     check.Text(0, 5) = uncheck.Text(0, 5) = QStringLiteral("Box");
     const QString flipping = App(R"({"items": [{"ItemType": 5, "Name": "Box", "Caption": "flip"}]})",
-                                 {{39, QStringLiteral("ProgramForm"), {check}},
-                                  {16, QStringLiteral("Box"), {uncheck}},
-                                  {17, QStringLiteral("Box"), {check}}});
+                                 {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {check}},
+                                  {EventSlot::CheckBoxChecked, QStringLiteral("Box"), {uncheck}},
+                                  {EventSlot::CheckBoxUnchecked, QStringLiteral("Box"), {check}}});
     const EngineRun flipped = RunDiagnosed(flipping);
     ASSERT_TRUE(flipped.Process.ExitedWith(0)) << flipped.Process.Err.constData();
     EXPECT_TRUE(flipped.Process.Err.contains("slot 1")) << flipped.Process.Err.constData();
@@ -125,19 +125,19 @@ TEST_F(SelfRaising, ChangeSlotsThatFeedEachOtherEndAtTheNestingBound) {
     // Two text fields whose change slots set each other from the other's value and a
     // suffix, through a file: every value is longer than the last, so nothing settles.
     const QString file = Files(QStringLiteral("value.txt"));
-    TAction writeA = Act(18, {file}), writeB = Act(18, {file});
+    TAction writeA = Act(ActionId::WriteTextFile, {file}), writeB = Act(ActionId::WriteTextFile, {file});
     // Placeholders name text fields by their kind and order: A is the first, B the second.
     writeA.Text(0, 13) = QStringLiteral("[[text field 1]]a");
     writeB.Text(0, 13) = QStringLiteral("[[text field 2]]b");
-    TAction setB = FromFile(Act(45), 0, file), setA = FromFile(Act(45), 0, file);
+    TAction setB = FromFile(Act(ActionId::SetItemText), 0, file), setA = FromFile(Act(ActionId::SetItemText), 0, file);
     setB.Text(0, 5) = QStringLiteral("B");
     setA.Text(0, 5) = QStringLiteral("A");
-    TAction start = Act(45, {QStringLiteral("x")});
+    TAction start = Act(ActionId::SetItemText, {QStringLiteral("x")});
     start.Text(0, 5) = QStringLiteral("A");
     const QString feeding = App(R"({"items": [{"ItemType": 10, "Name": "A"}, {"ItemType": 10, "Name": "B", "Y": 40}]})",
-                                {{39, QStringLiteral("ProgramForm"), {start}},
-                                 {25, QStringLiteral("A"), {writeA, setB}},
-                                 {25, QStringLiteral("B"), {writeB, setA}}});
+                                {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {start}},
+                                 {EventSlot::TextFieldChange, QStringLiteral("A"), {writeA, setB}},
+                                 {EventSlot::TextFieldChange, QStringLiteral("B"), {writeB, setA}}});
     const EngineRun fed = RunDiagnosed(feeding);
     ASSERT_TRUE(fed.Process.ExitedWith(0)) << fed.Process.Err.constData();
     EXPECT_TRUE(fed.Process.Err.contains("slot 25 of ")) << fed.Process.Err.constData();

@@ -19,11 +19,11 @@ TEST_F(UserDates, FourDigitYearsAlwaysAndTwoDigitYearsNearToday) {
         {"en_GB.UTF-8", "03/05/2024", "3/5/24"},
     };
     for (const Case &c : cases) {
-        TAction four = Act(62, {QString::fromLatin1(c.fourDigits)}), two = Act(62, {QString::fromLatin1(c.twoDigits)});
+        TAction four = Act(ActionId::SetDate, {QString::fromLatin1(c.fourDigits)}), two = Act(ActionId::SetDate, {QString::fromLatin1(c.twoDigits)});
         four.Text(0, 5) = QStringLiteral("Four");
         two.Text(0, 5) = QStringLiteral("Two");
         const QString app = BoundApp(R"({"items": [{"ItemType": 12, "Name": "Four"}, {"ItemType": 12, "Name": "Two", "Y": 200}]})",
-                                     {{39, QStringLiteral("ProgramForm"), {four, two}}});
+                                     {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {four, two}}});
         extraEnv.insert(QStringLiteral("LANG"), QString::fromLatin1(c.locale));
         extraEnv.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
         const ProgramRun run = RunApp(app);

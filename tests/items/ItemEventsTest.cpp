@@ -23,6 +23,8 @@
 namespace formrun {
 namespace {
 
+using S = EventSlot;
+
 using ItemEventsTest = test::FormFixture;
 
 void MoveOver(QWidget *w) {
@@ -73,19 +75,25 @@ const char *const AllKinds = R"({"items": [
     {"ItemType": 1, "Name": "OnPage", "ParentName": "pgA", "X": 10, "Y": 160, "Width": 40, "Height": 20}]})";
 
 // Each slot listens to the item of its kind only, by exact name.
-std::map<int, QStringList> Listeners() {
-    const std::map<int, const char *> byKind{
-        {0, "Button"}, {1, "Image"},  {2, "Label"},  {3, "Radio"},  {4, "Check"},     {5, "Memo"},
-        {6, "Combo"},  {7, "Tabs"},   {8, "Checks"}, {9, "Field"},  {10, "Number"},   {11, "Date"},
-        {12, "Button"}, {13, "Image"}, {14, "Label"}, {15, "Radio"}, {16, "Check"},    {17, "Check"},
-        {18, "Memo"},  {19, "Memo"},  {20, "Combo"}, {21, "Tabs"},  {22, "Checks"},   {23, "Checks"},
-        {24, "Field"}, {25, "Field"}, {26, "Number"}, {27, "Number"}, {28, "Date"},   {29, "List"},
-        {30, "List"},  {32, "Media"}, {33, "Media"}, {34, "ImgButton"}, {35, "ImgButton"},
+std::map<EventSlot, QStringList> Listeners() {
+    const std::map<EventSlot, const char *> byKind{
+        {S::ButtonMouseMove, "Button"}, {S::ImageMouseMove, "Image"}, {S::LabelMouseMove, "Label"},
+        {S::RadioButtonGroupMouseMove, "Radio"}, {S::CheckBoxMouseMove, "Check"}, {S::TextBoxMouseMove, "Memo"},
+        {S::DropDownMenuMouseEnter, "Combo"}, {S::TabMenuMouseMove, "Tabs"}, {S::CheckListBoxMouseMove, "Checks"},
+        {S::TextFieldMouseMove, "Field"}, {S::NumberFieldMouseMove, "Number"}, {S::MonthCalendarMouseEnter, "Date"},
+        {S::ButtonClick, "Button"}, {S::ImageClick, "Image"}, {S::LabelClick, "Label"},
+        {S::RadioButtonGroupClick, "Radio"}, {S::CheckBoxChecked, "Check"}, {S::CheckBoxUnchecked, "Check"},
+        {S::TextBoxClick, "Memo"}, {S::TextBoxChange, "Memo"}, {S::DropDownMenuChange, "Combo"},
+        {S::TabMenuChange, "Tabs"}, {S::CheckListBoxChecked, "Checks"}, {S::CheckListBoxUnchecked, "Checks"},
+        {S::TextFieldClick, "Field"}, {S::TextFieldChange, "Field"}, {S::NumberFieldClick, "Number"},
+        {S::NumberFieldChange, "Number"}, {S::MonthCalendarClick, "Date"}, {S::ListBoxClick, "List"},
+        {S::ListBoxMouseMove, "List"}, {S::MediaPlayerClick, "Media"}, {S::MediaPlayerMouseMove, "Media"},
+        {S::ImageButtonClick, "ImgButton"}, {S::ImageButonMouseEnter, "ImgButton"},
     };
-    std::map<int, QStringList> listeners;
+    std::map<EventSlot, QStringList> listeners;
     for (const auto &[slot, name] : byKind)
         listeners[slot] = {QString::fromLatin1(name)};
-    listeners[0] << QStringLiteral("OnPage"); // a button on a tab page
+    listeners[S::ButtonMouseMove] << QStringLiteral("OnPage"); // a button on a tab page
     return listeners;
 }
 
@@ -106,68 +114,68 @@ TEST_F(ItemEventsTest, EveryControlEventRaisesItsSlotByName) {
     struct Case {
         const char *what;
         std::function<void()> act;
-        std::vector<int> slots;
+        std::vector<EventSlot> slots;
     } cases[] = {
-        {"button move", [&] { MoveOver(Control("Button")); }, {0}},
-        {"image move", [&] { MoveOver(Control("Image")); }, {1}},
-        {"label move", [&] { MoveOver(Control("Label")); }, {2}},
-        {"check box move", [&] { MoveOver(Control("Check")); }, {4}},
-        {"text box move", [&] { MoveOver(Control<QPlainTextEdit>("Memo")->viewport()); }, {5}},
-        {"drop down enter", [&] { Enter(Control("Combo")); }, {6}},
-        {"tab menu move", [&] { MoveOver(tabs->tabBar()); }, {7}},
+        {"button move", [&] { MoveOver(Control("Button")); }, {S::ButtonMouseMove}},
+        {"image move", [&] { MoveOver(Control("Image")); }, {S::ImageMouseMove}},
+        {"label move", [&] { MoveOver(Control("Label")); }, {S::LabelMouseMove}},
+        {"check box move", [&] { MoveOver(Control("Check")); }, {S::CheckBoxMouseMove}},
+        {"text box move", [&] { MoveOver(Control<QPlainTextEdit>("Memo")->viewport()); }, {S::TextBoxMouseMove}},
+        {"drop down enter", [&] { Enter(Control("Combo")); }, {S::DropDownMenuMouseEnter}},
+        {"tab menu move", [&] { MoveOver(tabs->tabBar()); }, {S::TabMenuMouseMove}},
         // The pages belong to what lies on them, not to the tab strip.
         {"tab page move", [&] { MoveOver(tabs->currentWidget()); }, {}},
-        {"item on a tab page move", [&] { MoveOver(Control("OnPage")); }, {0}},
-        {"check list move", [&] { MoveOver(checks->viewport()); }, {8}},
-        {"text field move", [&] { MoveOver(Control("Field")); }, {9}},
-        {"number field move", [&] { MoveOver(Control<QSpinBox>("Number")->findChild<QLineEdit *>()); }, {10}},
-        {"date enter", [&] { Enter(calendar); }, {11}},
-        {"button click", [&] { QTest::mouseClick(Control("Button"), Qt::LeftButton); }, {12}},
-        {"image click", [&] { QTest::mouseClick(Control("Image"), Qt::LeftButton); }, {13}},
-        {"label click", [&] { QTest::mouseClick(Control("Label"), Qt::LeftButton); }, {14}},
-        {"radio click", [&] { QTest::mouseClick(Control("Radio")->findChildren<QRadioButton *>()[1], Qt::LeftButton); }, {15}},
+        {"item on a tab page move", [&] { MoveOver(Control("OnPage")); }, {S::ButtonMouseMove}},
+        {"check list move", [&] { MoveOver(checks->viewport()); }, {S::CheckListBoxMouseMove}},
+        {"text field move", [&] { MoveOver(Control("Field")); }, {S::TextFieldMouseMove}},
+        {"number field move", [&] { MoveOver(Control<QSpinBox>("Number")->findChild<QLineEdit *>()); }, {S::NumberFieldMouseMove}},
+        {"date enter", [&] { Enter(calendar); }, {S::MonthCalendarMouseEnter}},
+        {"button click", [&] { QTest::mouseClick(Control("Button"), Qt::LeftButton); }, {S::ButtonClick}},
+        {"image click", [&] { QTest::mouseClick(Control("Image"), Qt::LeftButton); }, {S::ImageClick}},
+        {"label click", [&] { QTest::mouseClick(Control("Label"), Qt::LeftButton); }, {S::LabelClick}},
+        {"radio click", [&] { QTest::mouseClick(Control("Radio")->findChildren<QRadioButton *>()[1], Qt::LeftButton); }, {S::RadioButtonGroupClick}},
         // The whole row is the radio button: its far right checks it, reported once.
         {"radio row's far right", [&] {
              QRadioButton *row = Control("Radio")->findChildren<QRadioButton *>()[0];
              QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 2, row->height() / 2));
              EXPECT_TRUE(row->isChecked());
-         }, {15}},
-        {"check box checks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {16}},
-        {"check box unchecks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {17}},
-        {"text box click", [&] { QTest::mouseClick(Control<QPlainTextEdit>("Memo")->viewport(), Qt::LeftButton); }, {18}},
-        {"text box change", [&] { QTest::keyClicks(Control("Memo"), "x"); }, {19}},
-        {"drop down change", [&] { Control<QComboBox>("Combo")->activated(1); }, {20}},
-        {"tab change", [&] { QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center()); }, {21}},
-        {"check list checks", [&] { checks->setCurrentRow(1); checks->item(1)->setCheckState(Qt::Checked); }, {22}},
-        {"check list unchecks", [&] { checks->item(1)->setCheckState(Qt::Unchecked); }, {23}},
-        {"text field click", [&] { QTest::mouseClick(Control("Field"), Qt::LeftButton); }, {24}},
-        {"text field change", [&] { QTest::keyClicks(Control("Field"), "a"); }, {25}},
-        {"number field click", [&] { QTest::mouseClick(Control<QSpinBox>("Number")->findChild<QLineEdit *>(), Qt::LeftButton); }, {26}},
-        {"number field change", [&] { Control<QSpinBox>("Number")->setValue(5); }, {27}},
-        {"date click", [&] { QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->model()->index(3, 3)).center()); }, {28}},
-        {"list click", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center()); }, {29}},
-        {"list enter", [&] { Enter(list); }, {30}},
-        {"media click", [&] { QTest::mouseClick(Control("Media"), Qt::LeftButton); }, {32}},
-        {"media enter", [&] { Enter(Control("Media")); }, {33}},
-        {"image button click", [&] { QTest::mouseClick(Control("ImgButton"), Qt::LeftButton); }, {34}},
-        {"image button enter", [&] { Enter(Control("ImgButton")); }, {35}},
+         }, {S::RadioButtonGroupClick}},
+        {"check box checks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {S::CheckBoxChecked}},
+        {"check box unchecks", [&] { QTest::mouseClick(Control("Check"), Qt::LeftButton, {}, QPoint(6, 10)); }, {S::CheckBoxUnchecked}},
+        {"text box click", [&] { QTest::mouseClick(Control<QPlainTextEdit>("Memo")->viewport(), Qt::LeftButton); }, {S::TextBoxClick}},
+        {"text box change", [&] { QTest::keyClicks(Control("Memo"), "x"); }, {S::TextBoxChange}},
+        {"drop down change", [&] { Control<QComboBox>("Combo")->activated(1); }, {S::DropDownMenuChange}},
+        {"tab change", [&] { QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center()); }, {S::TabMenuChange}},
+        {"check list checks", [&] { checks->setCurrentRow(1); checks->item(1)->setCheckState(Qt::Checked); }, {S::CheckListBoxChecked}},
+        {"check list unchecks", [&] { checks->item(1)->setCheckState(Qt::Unchecked); }, {S::CheckListBoxUnchecked}},
+        {"text field click", [&] { QTest::mouseClick(Control("Field"), Qt::LeftButton); }, {S::TextFieldClick}},
+        {"text field change", [&] { QTest::keyClicks(Control("Field"), "a"); }, {S::TextFieldChange}},
+        {"number field click", [&] { QTest::mouseClick(Control<QSpinBox>("Number")->findChild<QLineEdit *>(), Qt::LeftButton); }, {S::NumberFieldClick}},
+        {"number field change", [&] { Control<QSpinBox>("Number")->setValue(5); }, {S::NumberFieldChange}},
+        {"date click", [&] { QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->model()->index(3, 3)).center()); }, {S::MonthCalendarClick}},
+        {"list click", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center()); }, {S::ListBoxClick}},
+        {"list enter", [&] { Enter(list); }, {S::ListBoxMouseMove}},
+        {"media click", [&] { QTest::mouseClick(Control("Media"), Qt::LeftButton); }, {S::MediaPlayerClick}},
+        {"media enter", [&] { Enter(Control("Media")); }, {S::MediaPlayerMouseMove}},
+        {"image button click", [&] { QTest::mouseClick(Control("ImgButton"), Qt::LeftButton); }, {S::ImageButtonClick}},
+        {"image button enter", [&] { Enter(Control("ImgButton")); }, {S::ImageButonMouseEnter}},
     };
     for (const auto &c : cases) {
         ran.clear();
         c.act();
-        EXPECT_EQ(ran, c.slots) << c.what;
+        EXPECT_EQ(RanSlots(), c.slots) << c.what;
     }
 }
 
 TEST_F(ItemEventsTest, ChangesInCodeRaiseOnlyRealChanges) {
     Load(R"({"items": [{"ItemType": 10, "Name": "Field", "Caption": "same"}, {"ItemType": 6, "Name": "Memo", "Caption": "m", "Location": "0"}],
-             "events": )" + test::EventsRunningTheirSlot({{25, {QStringLiteral("Field")}}, {19, {QStringLiteral("Memo")}}}) + "}");
+             "events": )" + test::EventsRunningTheirSlot({{S::TextFieldChange, {QStringLiteral("Field")}}, {S::TextBoxChange, {QStringLiteral("Memo")}}}) + "}");
     Control<QLineEdit>("Field")->setText(QStringLiteral("same"));
     Control<QPlainTextEdit>("Memo")->setPlainText(QStringLiteral("m"));
     EXPECT_TRUE(ran.empty());
     Control<QLineEdit>("Field")->setText(QStringLiteral("other"));
     Control<QPlainTextEdit>("Memo")->setPlainText(QStringLiteral("n"));
-    EXPECT_EQ(ran, (std::vector<int>{25, 19}));
+    EXPECT_EQ(RanSlots(), (std::vector<EventSlot>{S::TextFieldChange, S::TextBoxChange}));
 }
 
 TEST_F(ItemEventsTest, ImageButtonsShowThePictureOfTheirState) {
@@ -176,7 +184,7 @@ TEST_F(ItemEventsTest, ImageButtonsShowThePictureOfTheirState) {
     // The mouse-down picture is absent from the package.
     Load(R"({"items": [{"ItemType": 18, "Name": "Go", "X": 10, "Y": 10, "Width": 40, "Height": 40,
                         "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\on.png", "MouseDownLocation": ""}],
-             "events": )" + test::EventsRunningTheirSlot({{35, {QStringLiteral("Go")}}}) + "}",
+             "events": )" + test::EventsRunningTheirSlot({{S::ImageButonMouseEnter, {QStringLiteral("Go")}}}) + "}",
          assets);
     auto *button = Control<QLabel>("Go");
     ASSERT_TRUE(button);
@@ -188,13 +196,13 @@ TEST_F(ItemEventsTest, ImageButtonsShowThePictureOfTheirState) {
     form2.reset();
     Load(R"({"items": [{"ItemType": 18, "Name": "Go", "X": 10, "Y": 10, "Width": 40, "Height": 40,
                         "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\on.png", "MouseDownLocation": ""}],
-             "events": )" + test::EventsRunningTheirSlot({{35, {QStringLiteral("Go")}}}) + "}",
+             "events": )" + test::EventsRunningTheirSlot({{S::ImageButonMouseEnter, {QStringLiteral("Go")}}}) + "}",
          assets);
     button = Control<QLabel>("Go");
     ran.clear();
     Enter(button);
     seenBySlot = shown();
-    EXPECT_EQ(ran, std::vector<int>{35});
+    EXPECT_EQ(RanSlots(), std::vector<EventSlot>{S::ImageButonMouseEnter});
     EXPECT_EQ(seenBySlot, QSize(5, 5));
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_EQ(shown(), QSize()); // the absent mouse-down picture is empty
@@ -209,13 +217,13 @@ TEST_F(ItemEventsTest, ImageButtonsShowThePictureOfTheirState) {
     EXPECT_EQ(shown(), QSize(4, 4));
     DragTo(button, QPoint(20, 20));
     EXPECT_EQ(shown(), QSize(5, 5));
-    EXPECT_EQ(ran, std::vector<int>{35});
+    EXPECT_EQ(RanSlots(), std::vector<EventSlot>{S::ImageButonMouseEnter});
     DragTo(button, QPoint(-5, 20));
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, 20));
     EXPECT_EQ(shown(), QSize(4, 4));
     Leave(button); // the window system's leave, after the release, changes nothing more
     EXPECT_EQ(shown(), QSize(4, 4));
-    EXPECT_EQ(ran, std::vector<int>{35});
+    EXPECT_EQ(RanSlots(), std::vector<EventSlot>{S::ImageButonMouseEnter});
     EXPECT_EQ(form->Items().ImageButtons().size(), 1u);
 }
 

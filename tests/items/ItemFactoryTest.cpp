@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <climits>
 
 namespace formrun {
@@ -129,7 +130,7 @@ TEST_F(ItemFactoryTest, ARefusedNameEndsThatItemsSetUp) {
         {"ItemType": 10, "Name": "bad name", "Caption": "x", "X": 300, "Y": 300},
         {"ItemType": 1, "Name": "Image1", "Caption": "clash with the background"},
         {"ItemType": 1, "Name": "After", "Caption": "still made"}],
-        "events": )" + test::EventsRunningTheirSlot({{12, {QStringLiteral("Twin"), QStringLiteral("twin"), QString()}}}) + "}");
+        "events": )" + test::EventsRunningTheirSlot({{EventSlot::ButtonClick, {QStringLiteral("Twin"), QStringLiteral("twin"), QString()}}}) + "}");
     ASSERT_FALSE(form->LoadStoppedAt());
     const auto buttons = form->ClientArea()->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(buttons.size(), 4);
@@ -142,7 +143,7 @@ TEST_F(ItemFactoryTest, ARefusedNameEndsThatItemsSetUp) {
     second->click();
     EXPECT_TRUE(ran.empty());
     buttons[0]->click();
-    EXPECT_EQ(ran, std::vector<int>{12});
+    EXPECT_EQ(RanSlots(), std::vector<EventSlot>{EventSlot::ButtonClick});
     EXPECT_TRUE(Control("After"));
     EXPECT_TRUE(form->ClientArea()->findChildren<QLineEdit *>()[0]->objectName().isEmpty());
 }
@@ -168,7 +169,7 @@ TEST_F(ItemFactoryTest, TextBoxScrollBarsComeFromItsLocation) {
     }
     // A location that is no integer ends the set-up: no hint, no handlers.
     Load(R"({"items": [{"ItemType": 6, "Name": "Memo", "Hint": "h", "Location": "both", "X": 40, "Y": 40}],
-             "events": )" + test::EventsRunningTheirSlot({{19, {QStringLiteral("Memo")}}}) + "}");
+             "events": )" + test::EventsRunningTheirSlot({{EventSlot::TextBoxChange, {QStringLiteral("Memo")}}}) + "}");
     auto *memo = Control<QPlainTextEdit>("Memo");
     ASSERT_TRUE(memo);
     EXPECT_TRUE(memo->toolTip().isEmpty());
@@ -208,7 +209,7 @@ TEST_F(ItemFactoryTest, TrayButtonsAreEntriesOfTheTrayMenuNotFoundByTheSearch) {
     Load(R"({"items": [{"ItemType": 19, "Name": "TrayOpen", "Caption": "Open"},
                        {"ItemType": 19, "Name": "TrayQuit", "Caption": "Quit"},
                        {"ItemType": 15, "Name": "Nothing"}, {"ItemType": 99, "Name": "Unknown"}],
-             "events": )" + test::EventsRunningTheirSlot({{38, {QStringLiteral("TrayQuit")}}}) + "}");
+             "events": )" + test::EventsRunningTheirSlot({{EventSlot::SystemTrayButtonClick, {QStringLiteral("TrayQuit")}}}) + "}");
     const QList<QAction *> entries = form->PopupMenu1()->actions();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0]->text(), QStringLiteral("Open"));
@@ -220,7 +221,7 @@ TEST_F(ItemFactoryTest, TrayButtonsAreEntriesOfTheTrayMenuNotFoundByTheSearch) {
     entries[0]->trigger();
     EXPECT_TRUE(ran.empty());
     entries[1]->trigger();
-    EXPECT_EQ(ran, std::vector<int>{38});
+    EXPECT_EQ(RanSlots(), std::vector<EventSlot>{EventSlot::SystemTrayButtonClick});
 }
 
 TEST_F(ItemFactoryTest, ItemIndexByNameCountsLetterCaseAndFallsBackToZero) {
@@ -237,6 +238,31 @@ TEST_F(ItemFactoryTest, ThePanelPoolHandsOutFreePanelsAndRepeatsTheLast) {
     EXPECT_EQ(form->Items().PanelPool()[39].PanelName, QStringLiteral("Panel41"));
     for (const TPair &pair : form->Items().PanelPool())
         EXPECT_EQ(pair.ItemIndex, -1);
+
+    // Two flash items more than there are panels. Without a movie they load no web engine.
+    const int flashCount = PanelPoolSize + 2;
+    QByteArray items;
+    for (int i = 0; i < flashCount; ++i)
+        items += QStringLiteral(R"(%1{"ItemType": 17, "Name": "Flash%2", "Width": 20, "Height": 10})")
+                     .arg(i ? QStringLiteral(",") : QString())
+                     .arg(i)
+                     .toUtf8();
+    Load(R"({"items": [)" + items + "]}");
+    ASSERT_FALSE(form->LoadStoppedAt());
+    const auto &pool = form->Items().PanelPool();
+    // The free panels go out in order; once all but the last are taken, the last one is
+    // handed out again to every flash item that follows, and keeps the latest of them.
+    for (int i = 0; i < PanelPoolSize - 1; ++i)
+        EXPECT_EQ(pool[i].ItemIndex, i) << pool[i].PanelName.toStdString();
+    EXPECT_EQ(pool[PanelPoolSize - 1].ItemIndex, flashCount - 1);
+    EXPECT_EQ(form->Items().NextFlashPanel(), PanelPoolSize - 1);
+    for (int i = 0; i < flashCount; ++i) {
+        const QByteArray name = "Flash" + QByteArray::number(i);
+        QWidget *flash = Control(name.constData());
+        ASSERT_TRUE(flash) << name.constData();
+        ASSERT_TRUE(flash->parentWidget()) << name.constData();
+        EXPECT_EQ(flash->parentWidget()->objectName(), pool[std::min(i, PanelPoolSize - 1)].PanelName) << name.constData();
+    }
 }
 
 } // namespace

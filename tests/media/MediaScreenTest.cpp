@@ -214,7 +214,7 @@ TEST_F(MediaScreen, TheVideoFillsItsPanelAndThePlaceholderComesBackAtTheEnd) {
 TEST_F(MediaScreen, PauseKeepsThePlayerBeyondItsClipAndStopEndsIt) {
     const QString clip = Video(QStringLiteral("paused.avi"), QStringLiteral("0xff0000"), 2);
     // The form's show pauses the playback that the autoplay started.
-    StartInspecting(BoundApp(MediaProject(clip), {{39, QStringLiteral("ProgramForm"), {Act(74)}}}), 15000);
+    StartInspecting(BoundApp(MediaProject(clip), {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(ActionId::PauseMedia)}}}), 15000);
     ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 30000)) << "the player started";
     QThread::msleep(4000);
     EXPECT_FALSE(ProcessesNaming(clip).isEmpty()) << "four seconds after the start of a clip of two, the paused player still runs";
@@ -222,7 +222,7 @@ TEST_F(MediaScreen, PauseKeepsThePlayerBeyondItsClipAndStopEndsIt) {
     EXPECT_EQ(paused.value(QStringLiteral("media")).toObject().value(QStringLiteral("Playing")), QJsonValue(true));
     EXPECT_TRUE(ProcessesNaming(clip).isEmpty()) << "closing the form stopped it";
 
-    StartInspecting(BoundApp(MediaProject(clip), {{39, QStringLiteral("ProgramForm"), {Act(75)}}}), 1500);
+    StartInspecting(BoundApp(MediaProject(clip), {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(ActionId::StopMedia)}}}), 1500);
     const QJsonObject stopped = Finish();
     EXPECT_EQ(stopped.value(QStringLiteral("media")).toObject().value(QStringLiteral("Playing")), QJsonValue(false));
 }
@@ -247,7 +247,7 @@ TEST_F(MediaScreen, ClosingTheFormWhilePlayingLeavesNoPlayer) {
 // The player draws into the panel's window, but the panel's clicks stay the engine's.
 TEST_F(MediaScreen, AClickOnAPlayingPanelRunsItsActions) {
     const QString clip = Video(QStringLiteral("clicked.avi"), QStringLiteral("0xff0000"), 30);
-    Start(BoundApp(MediaProject(clip), {{32, QStringLiteral("Movie"), {Act(4)}}}), {});
+    Start(BoundApp(MediaProject(clip), {{EventSlot::MediaPlayerClick, QStringLiteral("Movie"), {Act(ActionId::CloseForm)}}}), {});
     const QImage playing = ScreenWhen(QStringLiteral("media-clicked.png"),
                                       [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 30000);
     ASSERT_GT(RedShare(playing, PanelRect), 0.95) << "the player draws in the panel";
@@ -271,9 +271,9 @@ TEST_F(MediaScreen, KeysOverAPlayingPanelDoNotReachThePlayer) {
     QJsonArray items = project.value(QStringLiteral("items")).toArray();
     items.append(QJsonObject{{"ItemType", 10}, {"Name", "Typed"}, {"X", 300}, {"Y", 220}, {"Width", 50}, {"Height", 24}});
     project.insert(QStringLiteral("items"), items);
-    TAction log = Act(18, {Files(QStringLiteral("typed.txt"))});
+    TAction log = Act(ActionId::WriteTextFile, {Files(QStringLiteral("typed.txt"))});
     log.Text(0, 13) = QStringLiteral("typed");
-    Start(BoundApp(QJsonDocument(project).toJson(), {{25, QStringLiteral("Typed"), {log}}}), {});
+    Start(BoundApp(QJsonDocument(project).toJson(), {{EventSlot::TextFieldChange, QStringLiteral("Typed"), {log}}}), {});
     const QImage playing = ScreenWhen(QStringLiteral("media-keys.png"),
                                       [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 30000);
     ASSERT_GT(RedShare(playing, PanelRect), 0.95) << "the player draws in the panel";

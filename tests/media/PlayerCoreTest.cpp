@@ -3,6 +3,7 @@
 
 #include "media/StandInPlayer.h"
 
+#include "actions/ActionIds.h"
 #include "media/Core.h"
 #include "media/PlayerCommandLine.h"
 #include "media/URL.h"
@@ -23,7 +24,7 @@ namespace {
 
 // One action of an event's list: its ID and its text fields by name ("Param1", "Param5").
 struct Step {
-    int id;
+    ActionId id;
     std::map<QString, QString> texts;
 };
 
@@ -41,7 +42,7 @@ QByteArray ClickEvents(const std::map<QString, std::vector<Step>> &senders) {
                 json += "{\"ComponentName\": \"" + name.toUtf8() + "\", \"Actions\": [";
                 for (size_t i = 0; i < steps.size(); ++i) {
                     json += i ? ",{" : "{";
-                    json += "\"ConditionID\": -1, \"ActionID\": " + QByteArray::number(steps[i].id);
+                    json += "\"ConditionID\": -1, \"ActionID\": " + QByteArray::number(static_cast<int32_t>(steps[i].id));
                     for (const auto &[key, value] : steps[i].texts)
                         json += ", \"" + key.toUtf8() + "\": \"" + value.toUtf8() + "\"";
                     json += "}";
@@ -124,7 +125,7 @@ TEST_F(PlayerCoreTest, AutoPlayStartsThePlayerWithItsArgumentListAndVolumeFirst)
 
 TEST_F(PlayerCoreTest, PauseTwiceAndVolumeReachThePlayerAsLines) {
     LoadItems(MediaItem("Movie", clip, 40, true),
-              {{"Pause", {{74, {}}, {74, {}}}}, {"Louder", {{76, {{"Param1", "50"}}}}}});
+              {{"Pause", {{ActionId::PauseMedia, {}}, {ActionId::PauseMedia, {}}}}, {"Louder", {{ActionId::SetMediaVolume, {{"Param1", "50"}}}}}});
     Click("Pause");
     Click("Louder");
     ASSERT_TRUE(WaitForCommands(4));
@@ -132,7 +133,7 @@ TEST_F(PlayerCoreTest, PauseTwiceAndVolumeReachThePlayerAsLines) {
 }
 
 TEST_F(PlayerCoreTest, StopSendsQuitAndThePlaybackEndsThroughTheEventLoop) {
-    LoadItems(MediaItem("Movie", clip, 40, true), {{"Stop", {{75, {}}}}});
+    LoadItems(MediaItem("Movie", clip, 40, true), {{"Stop", {{ActionId::StopMedia, {}}}}});
     const qint64 pid = Player().PlayerProcessId();
     Click("Stop");
     EXPECT_EQ(player.Commands(), (QStringList{"volume 40 1", "quit"}));
@@ -193,7 +194,7 @@ TEST_F(PlayerCoreTest, TwoAutoPlayItemsStartOnePlayerAndRecordTheSecond) {
 }
 
 TEST_F(PlayerCoreTest, PlayMediaWhilePlayingRecordsTheLocationAndStartsNothing) {
-    LoadItems(MediaItem("Movie", clip, 40, true), {{"PlayOther", {{73, {{"Param1", otherClip}, {"Param5", "Movie"}}}}}});
+    LoadItems(MediaItem("Movie", clip, 40, true), {{"PlayOther", {{ActionId::PlayMedia, {{"Param1", otherClip}, {"Param5", "Movie"}}}}}});
     ASSERT_TRUE(WaitForCommands(1));
     Click("PlayOther");
     EXPECT_EQ(form->Project().ItemTable[0].Location, otherClip);
@@ -203,9 +204,9 @@ TEST_F(PlayerCoreTest, PlayMediaWhilePlayingRecordsTheLocationAndStartsNothing) 
 }
 
 TEST_F(PlayerCoreTest, StopThenPlayInOneListStartsNothingButInALaterEventPlays) {
-    const std::vector<Step> play{{73, {{"Param1", otherClip}, {"Param5", "Movie"}}}};
+    const std::vector<Step> play{{ActionId::PlayMedia, {{"Param1", otherClip}, {"Param5", "Movie"}}}};
     LoadItems(MediaItem("Movie", clip, 40, true),
-              {{"Switch", {{75, {}}, play[0]}}, {"Stop", {{75, {}}}}, {"PlayOther", play}});
+              {{"Switch", {{ActionId::StopMedia, {}}, play[0]}}, {"Stop", {{ActionId::StopMedia, {}}}}, {"PlayOther", play}});
     ASSERT_TRUE(WaitForCommands(1));
     Click("Switch");
     ASSERT_TRUE(WaitForEnd());
@@ -226,8 +227,8 @@ TEST_F(PlayerCoreTest, StopThenPlayInOneListStartsNothingButInALaterEventPlays) 
 }
 
 TEST_F(PlayerCoreTest, PlayMediaOfAnUnknownItemDoesNothing) {
-    LoadItems(MediaItem("Movie", clip, 40, false), {{"PlayGhost", {{73, {{"Param1", otherClip}, {"Param5", "Ghost"}}}}},
-                                                    {"PlayWrongCase", {{73, {{"Param1", otherClip}, {"Param5", "movie"}}}}}});
+    LoadItems(MediaItem("Movie", clip, 40, false), {{"PlayGhost", {{ActionId::PlayMedia, {{"Param1", otherClip}, {"Param5", "Ghost"}}}}},
+                                                    {"PlayWrongCase", {{ActionId::PlayMedia, {{"Param1", otherClip}, {"Param5", "movie"}}}}}});
     Click("PlayGhost");
     Click("PlayWrongCase");
     EXPECT_FALSE(Player().Playing());

@@ -12,6 +12,8 @@ namespace {
 using test::Parse;
 using test::ProjectTextFromJson;
 
+constexpr int Line(HeaderLine line) { return static_cast<int>(line); }
+
 // The project text as lines, for editing one line of a fixture.
 struct Lines {
     QList<QByteArray> lines;
@@ -25,6 +27,7 @@ struct Lines {
     }
     // Line N, 1-based.
     QByteArray &operator[](int n) { return lines[n - 1]; }
+    QByteArray &operator[](HeaderLine line) { return (*this)[Line(line)]; }
     void Insert(int before, const QList<QByteArray> &more) {
         for (qsizetype i = 0; i < more.size(); ++i)
             lines.insert(before - 1 + i, more[i]);
@@ -82,7 +85,7 @@ TEST(ProjectText, KeyedValuesAreCutAfterTheFirstOccurrenceOfTheKey) {
     };
     for (const auto &c : cases) {
         Lines text(EmptyProject());
-        text[7] = c.line;
+        text[HeaderLine::Title] = c.line;
         const TProject project = Parse(text.Text());
         EXPECT_TRUE(project.Complete()) << c.line.constData();
         EXPECT_EQ(project.Header.Title, c.title) << c.line.constData();
@@ -96,7 +99,7 @@ TEST(ProjectText, BooleansAreTrueOnlyForUpperCaseTrue) {
     } cases[] = {{"TRUE", true}, {"True", false}, {"true", false}, {"FALSE", false}, {"", false}, {"TRUE ", false}};
     for (const auto &c : cases) {
         Lines text(EmptyProject());
-        text[12] = "StretchBGImage:" + c.value;
+        text[HeaderLine::StretchBGImage] = "StretchBGImage:" + c.value;
         const TProject project = Parse(text.Text());
         ASSERT_TRUE(project.Complete());
         EXPECT_EQ(project.Header.StretchBGImage, c.stretch) << c.value.constData();
@@ -111,15 +114,15 @@ TEST(ProjectText, AFailingLineStopsLoadingThereAndKeepsWhatWasRead) {
         int headerLinesRead;
         const char *reasonPart;
     } cases[] = {
-        {3, "Left:12a", 2, "not an integer"},
-        {3, "Left:", 2, "not an integer"},
-        {3, "Left:<<<<>>>>", 2, "not an integer"},
-        {6, "Height:2147483648", 5, "not an integer"},
-        {15, "Items:1001", 14, "more than the limit"},
-        {17, "32", 16, "more than the limit"},
-        {17, "x", 16, "not an integer"},
-        {19, "SplashSeconds:five", 18, "not an integer"},
-        {22, "MilliSeconds:", 21, "not an integer"},
+        {Line(HeaderLine::Left), "Left:12a", 2, "not an integer"},
+        {Line(HeaderLine::Left), "Left:", 2, "not an integer"},
+        {Line(HeaderLine::Left), "Left:<<<<>>>>", 2, "not an integer"},
+        {Line(HeaderLine::Height), "Height:2147483648", 5, "not an integer"},
+        {Line(HeaderLine::Items), "Items:1001", 14, "more than the limit"},
+        {Line(HeaderLine::MenuCount), "32", 16, "more than the limit"},
+        {Line(HeaderLine::MenuCount), "x", 16, "not an integer"},
+        {Line(HeaderLine::SplashSeconds), "SplashSeconds:five", 18, "not an integer"},
+        {Line(HeaderLine::MilliSeconds), "MilliSeconds:", 21, "not an integer"},
         {24, "Function Number:42", 23, "outside 0 to 41"},
         {24, "Function Number:-1", 23, "outside 0 to 41"},
         {25, "Number Of Components For This Function:101", 23, "more than the limit"},
@@ -138,15 +141,15 @@ TEST(ProjectText, AFailingLineStopsLoadingThereAndKeepsWhatWasRead) {
 
 TEST(ProjectText, ABadLeftKeepsTheLinesBeforeIt) {
     Lines text(EmptyProject());
-    text[2] = "ProgramLocation:C:\\app.exe";
-    text[3] = "Left:abc";
+    text[HeaderLine::ProgramLocation] = "ProgramLocation:C:\\app.exe";
+    text[HeaderLine::Left] = "Left:abc";
     const TProject project = Parse(text.Text());
     ASSERT_TRUE(project.Failure);
     EXPECT_EQ(project.Header.ProgramLocation, QStringLiteral("C:\\app.exe"));
     EXPECT_EQ(project.Header.Title, QString());
     EXPECT_EQ(project.SlotSectionsRead, 0);
     // The event table keeps its initial state: zero counts.
-    EXPECT_EQ(project.Events.Slots[39].ComponentCount, 0);
+    EXPECT_EQ(project.Events[EventSlot::FormShow].ComponentCount, 0);
 }
 
 TEST(ProjectText, TextThatEndsEarlyFailsAtTheMissingLine) {
@@ -169,7 +172,7 @@ TEST(ProjectText, MenuEntriesAndSubEntries) {
     const QList<QByteArray> expected{"2", "&File", "FileMenu", "About", "AboutEntry", "2", "Open", "OpenEntry",
                                      "Quit", "QuitEntry", "0", "UseSplash:FALSE"};
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(text[17 + i], expected[i]) << "line " << 17 + i;
+        EXPECT_EQ(text[Line(HeaderLine::MenuCount) + i], expected[i]) << "line " << Line(HeaderLine::MenuCount) + i;
     const TProject project = Parse(text.Text());
     ASSERT_TRUE(project.Complete());
     ASSERT_EQ(project.Menu.size(), 2u);
@@ -215,7 +218,7 @@ TEST(ProjectText, ItemBlockFillsTheItemRecord) {
         "FontUnderline": true, "FontStrikeOut": false, "Volume": 80, "RepeatPlayBack": true, "AutoPlay": true,
         "ScreenForAudio": false, "MouseOffLocation": "off.png", "MouseOnLocation": "on.png", "MouseDownLocation": "down.png"}]})";
     Lines text(ProjectTextFromJson(json));
-    EXPECT_EQ(text[15], "Items:0");
+    EXPECT_EQ(text[HeaderLine::Items], "Items:0");
     EXPECT_EQ(text[24], "---");
     EXPECT_EQ(text[25], "10");
     EXPECT_EQ(text[49], "down.png");
@@ -284,7 +287,7 @@ TEST(ProjectText, ActionBlockFillsEveryField) {
     EXPECT_EQ(text[section + 4 + 116], "ConditionParam3:Field");
     const TProject project = Parse(text.Text());
     ASSERT_TRUE(project.Complete());
-    const TApplicableComponents &slot = project.Events.Slots[12];
+    const TApplicableComponents &slot = project.Events[EventSlot::ButtonClick];
     ASSERT_EQ(slot.ComponentCount, 0);
     const TComponentAndAction &entry = slot.Components[0];
     EXPECT_EQ(entry.ComponentName, QStringLiteral("Send"));

@@ -188,9 +188,9 @@ class TrayClick : public FormFixture {};
 
 TEST_F(TrayClick, RunsEveryEntryOfItsSlotWhateverTheirNames) {
     Load(R"({"header": {"TrayIconVisible": true}, "items": [],
-             "events": )" + EventsRunningTheirSlot({{37, {QStringLiteral("One"), QStringLiteral("Other")}}}) + "}");
+             "events": )" + EventsRunningTheirSlot({{EventSlot::TrayIcon1Click, {QStringLiteral("One"), QStringLiteral("Other")}}}) + "}");
     form->TrayIcon1Click();
-    EXPECT_EQ(ran, (std::vector<int>{37, 37}));
+    EXPECT_EQ(RanSlots(), (std::vector<EventSlot>{EventSlot::TrayIcon1Click, EventSlot::TrayIcon1Click}));
 }
 
 } // namespace

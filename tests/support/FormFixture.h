@@ -9,6 +9,14 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
+
+namespace formrun {
+
+// Slots in failure messages by number, as the project text writes them.
+inline void PrintTo(EventSlot slot, std::ostream *out) { *out << "slot " << static_cast<int>(slot); }
+
+} // namespace formrun
 
 namespace formrun::test {
 
@@ -43,17 +51,24 @@ protected:
     T *Control(const char *name) const {
         return qobject_cast<T *>(form->Components().Find(QString::fromLatin1(name)));
     }
+    // What ran, read as slots: with EventsRunningTheirSlot each action's ID is its slot.
+    std::vector<EventSlot> RanSlots() const {
+        std::vector<EventSlot> slots;
+        for (int id : ran)
+            slots.push_back(static_cast<EventSlot>(id));
+        return slots;
+    }
 };
 
 // Events JSON where slot s has one entry per name in NAMES[s], each running one action
 // whose ActionID is the slot number.
-inline QByteArray EventsRunningTheirSlot(const std::map<int, QStringList> &names) {
+inline QByteArray EventsRunningTheirSlot(const std::map<EventSlot, QStringList> &names) {
     QByteArray json = "[";
     for (int s = 0; s < SlotCount; ++s) {
         if (s)
             json += ',';
         json += "{\"Components\": [";
-        const auto it = names.find(s);
+        const auto it = names.find(static_cast<EventSlot>(s));
         if (it != names.end()) {
             for (int e = 0; e < it->second.size(); ++e) {
                 if (e)
