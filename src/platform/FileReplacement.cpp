@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -82,7 +83,7 @@ bool FileReplacement::Write(std::string_view data) {
     return false;
 }
 
-bool FileReplacement::Commit() {
+bool FileReplacement::Commit(CommitMode commitMode) {
     if (!file_.IsOpen()) {
         if (error_.isEmpty())
             error_ = QStringLiteral("nothing to commit");
@@ -95,8 +96,9 @@ bool FileReplacement::Commit() {
         Drop();
         return false;
     }
-    if (::rename(temporary_.constData(), target_.constData()) != 0) {
-        error_ = ErrnoText(errno);
+    const unsigned flags = commitMode == KeepExisting ? RENAME_NOREPLACE : 0;
+    if (::renameat2(AT_FDCWD, temporary_.constData(), AT_FDCWD, target_.constData(), flags) != 0) {
+        error_ = errno == EEXIST ? QStringLiteral("the target exists") : ErrnoText(errno);
         Drop();
         return false;
     }

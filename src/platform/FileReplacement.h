@@ -32,10 +32,15 @@ public:
     // Writes all of DATA; false (with Error()) when the disk takes less.
     bool Write(std::string_view data);
 
-    // Closes the temporary file and renames it over PATH. The new file takes the mode of the
-    // file it replaces, or 0666 less the umask when there was none. False (with Error()) when
+    // The mode the new file gets, instead of the replaced file's (or, for a new file, 0666
+    // less the umask).
+    void SetMode(int mode) { mode_ = mode; }
+
+    // Closes the temporary file and renames it over PATH. With KeepExisting, a PATH that has
+    // come to exist meanwhile is not replaced and the commit fails. False (with Error()) when
     // anything fails; then PATH is as it was and the temporary file is gone.
-    bool Commit();
+    enum CommitMode { ReplaceExisting, KeepExisting };
+    bool Commit(CommitMode mode = ReplaceExisting);
 
     // Why the last step failed, in a few words.
     const QString &Error() const { return error_; }
