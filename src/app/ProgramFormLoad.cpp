@@ -61,7 +61,7 @@ void TProgramForm::FormCreate() {
             throw LoadStop{error};
 
         items_->PreparePanelPool();
-        if (package->WritePackageCopy(TempFolder()).isEmpty())
+        if (package->WritePackageCopy(UserTempFolder()).isEmpty())
             throw LoadStop{QStringLiteral("the package copy \"pmf.tavo\" could not be written to the temp folder")};
 
         // Parse, then apply exactly what was read, in the text's order.

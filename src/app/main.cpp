@@ -10,6 +10,8 @@
 #include "platform/CodePage.h"
 #include "platform/OwnExecutable.h"
 #include "platform/DesktopEntry.h"
+#include "platform/EndSignals.h"
+#include "platform/TempFolder.h"
 #include "platform/WebSandbox.h"
 #include "platform/WindowSystem.h"
 #include "project/FileSectionPlan.h"
@@ -150,6 +152,8 @@ int main(int argc, char *argv[]) {
     app.setApplicationName(appId);
     app.setDesktopFileName(appId);
     app.setQuitOnLastWindowClosed(false);
+    // Engines of this user that died left their folders behind: they go now.
+    RemoveAbandonedTempFolders();
 
     // The three forms, in this order; the skin window is the main form.
     TForm2 form2;
@@ -172,9 +176,13 @@ int main(int argc, char *argv[]) {
     if (!programForm.UseSplash())
         startShaped();
 
+    // Asked to end by a signal, the program closes its form as the user would.
+    EndTheNormalWayOnSignals([&programForm] { programForm.close(); });
+
     int exitCode = 0;
     if (capture)
         CaptureThenClose(&programForm, options, &exitCode);
     const int loopCode = app.exec();
+    RemoveEngineTempFolder();
     return exitCode != 0 ? exitCode : loopCode;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string_view>
 
 namespace formrun {
@@ -25,6 +26,8 @@ public:
     // Closes it now. False when closing reported an error, which may be a deferred write
     // that failed; true when there was nothing to close.
     bool Close();
+    // Gives the descriptor up to a new owner (a stdio stream, say) without closing it.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/WinePrefix.h"
 
 #include <QFile>
@@ -139,10 +140,11 @@ std::optional<RegistryRoot> RegistryRootByName(const QString &name) {
 
 std::optional<QString> ReadRegistryFileString(const QString &regFile, const QString &keyPath,
                                               const QString &valueName) {
-    QFile file(regFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting: a FIFO or a device in the prefix is refused, not read.
+    const std::optional<QByteArray> content = ReadRegularFile(regFile);
+    if (!content)
         return std::nullopt;
-    return ReadRegistryTextString(file.readAll(), keyPath, valueName);
+    return ReadRegistryTextString(*content, keyPath, valueName);
 }
 
 std::optional<QString> ReadRegistryTextString(const QByteArray &content, const QString &keyPath,

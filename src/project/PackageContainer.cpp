@@ -2,6 +2,7 @@
 
 #include "platform/PrivateFiles.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -149,11 +150,28 @@ QString SafeFileNamePart(const QString &builderPath) {
     return name;
 }
 
+QString FittingFileNamePart(const QString &name, qsizetype maxBytes) {
+    if (QFile::encodeName(name).size() <= maxBytes)
+        return name;
+    // The extension tells the decoders and the player what the file holds: it stays, and
+    // the name before it gives way, whole characters at a time.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    if (QFile::encodeName(extension).size() > maxBytes)
+        extension.clear();
+    QString stem = name.left(name.size() - extension.size());
+    const qsizetype room = maxBytes - QFile::encodeName(extension).size();
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > room)
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + extension;
+}
+
 QString ExtractEmbeddedFile(const QString &folder, const QString &suffix, std::string_view data,
                             const ExtractionSink &create) {
     if (folder.isEmpty())
         return QString();
-    const QString safeSuffix = SafeFileNamePart(suffix);
+    // The random number in front takes up to 8 bytes of the file system's 255.
+    const QString safeSuffix = FittingFileNamePart(SafeFileNamePart(suffix), 255 - 8);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = folder + QString::number(QRandomGenerator::global()->bounded(100000000)) + safeSuffix;
         const int error = create(path, data);

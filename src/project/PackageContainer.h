@@ -86,6 +86,11 @@ private:
 // last "\" or ":", and then after its last "/", with NUL characters dropped; never "." or "..".
 QString SafeFileNamePart(const QString &builderPath);
 
+// NAME cut to at most MAXBYTES bytes in the file system's encoding, keeping its extension: a
+// name the builder took (200 characters of accented letters) may be longer in bytes than a
+// file name here may be.
+QString FittingFileNamePart(const QString &name, qsizetype maxBytes);
+
 // Writes DATA into FOLDER as a new file named by a random number below 100000000 and
 // SUFFIX (made safe with SafeFileNamePart). The file is created exclusively, so an existing
 // file is never overwritten: a clash draws a new number. Returns the path, empty when the

@@ -2,6 +2,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/CurlLibrary.h"
+#include "platform/FileReplacement.h"
 #include "platform/TrustedRoots.h"
 #include "platform/WindowsPath.h"
 
@@ -28,21 +29,49 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-FileHandle OpenFile(const QString &path, const char *mode) {
-    if (path.isEmpty())
-        return nullptr;
-    return FileHandle(std::fopen(QFile::encodeName(path).constData(), mode));
-}
-
 void ApplyLimits(CURL *curl, const TransferLimits &limits) {
     SetCurlOption(curl, CURLOPT_NOSIGNAL, 1L);
     SetCurlOption(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
-    SetCurlOption(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    SetCurlOption(curl, CURLOPT_LOW_SPEED_LIMIT, limits.LowSpeedBytes);
     SetCurlOption(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
 }
 
-size_t WriteToFile(char *data, size_t size, size_t count, void *file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE *>(file)) * size;
+// Where a download's body goes, and why it stopped taking it.
+struct DownloadSink {
+    FileReplacement &File;
+    const TransferLimits &Limits;
+    int64_t Written = 0;
+    int64_t CheckedFreeAt = -1;
+    bool Capped = false;  // MaxBytes reached: the download is complete as far as it goes
+    bool DiskLow = false; // the disk would have been left (nearly) full
+    bool WriteFailed = false;
+};
+
+// Free space is asked for again after every this many bytes.
+constexpr int64_t FreeSpaceCheckBytes = 1024 * 1024;
+
+size_t WriteToFile(char *data, size_t size, size_t count, void *userData) {
+    auto &sink = *static_cast<DownloadSink *>(userData);
+    const size_t offered = size * count;
+    size_t bytes = offered;
+    if (sink.Limits.MaxBytes > 0 && sink.Written + static_cast<int64_t>(offered) > sink.Limits.MaxBytes) {
+        bytes = static_cast<size_t>(sink.Limits.MaxBytes - sink.Written);
+        sink.Capped = true;
+    }
+    if (sink.CheckedFreeAt < 0 || sink.Written - sink.CheckedFreeAt >= FreeSpaceCheckBytes) {
+        sink.CheckedFreeAt = sink.Written;
+        const int64_t free = FreeBytesOnFileSystemOf(sink.File.Get());
+        if (free >= 0 && free - static_cast<int64_t>(bytes) - FreeSpaceCheckBytes < sink.Limits.KeepFreeBytes) {
+            sink.DiskLow = true;
+            return 0;
+        }
+    }
+    if (!sink.File.Write(std::string_view(data, bytes))) {
+        sink.WriteFailed = true;
+        return 0;
+    }
+    sink.Written += static_cast<int64_t>(bytes);
+    return bytes; // fewer than offered ends the transfer: the cap is reached
 }
 
 bool HasDownloadScheme(const QString &address) {
@@ -100,13 +129,13 @@ std::optional<std::pair<QString, int>> FtpHostAndPort(const QString &server) {
 
 void DownloadUrlToFile(const QString &address, const QString &file, const QString &agentName,
                        const TransferLimits &limits) {
-    const FileHandle target = OpenFile(LocalFilePath(file), "wb");
-    if (!target) {
-        Diagnose(QStringLiteral("download: cannot create %1").arg(file));
+    if (!HasDownloadScheme(address)) {
+        Diagnose(QStringLiteral("download: %1 is not a web address; %2 left as it was").arg(Shown(address), file));
         return;
     }
-    if (!HasDownloadScheme(address)) {
-        Diagnose(QStringLiteral("download: %1 is not a web address").arg(Shown(address)));
+    FileReplacement target(LocalFilePath(file));
+    if (!target.IsOpen()) {
+        Diagnose(QStringLiteral("download: cannot write %1: %2").arg(file, target.Error()));
         return;
     }
     const CurlEasy curl = NewCurlEasy();
@@ -136,22 +165,45 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
     // Larger reads than libcurl's 16 KiB: fewer calls and writes for a large body.
     SetCurlOption(curl.get(), CURLOPT_BUFFERSIZE, DownloadBufferSize);
     SetCurlOption(curl.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
-    SetCurlOption(curl.get(), CURLOPT_WRITEDATA, target.get());
+    DownloadSink sink{target, limits};
+    SetCurlOption(curl.get(), CURLOPT_WRITEDATA, &sink);
     SetCurlOption(curl.get(), CURLOPT_ERRORBUFFER, error);
     ApplyLimits(curl.get(), limits);
 
     const CURLcode result = Curl()->EasyPerform(curl.get());
-    if (result != CURLE_OK)
-        Diagnose(QStringLiteral("download of %1 failed: %2").arg(Shown(address), QString::fromUtf8(error)));
+    QString failure;
+    if (sink.DiskLow)
+        failure = QStringLiteral("the disk would have been left full");
+    else if (sink.WriteFailed)
+        failure = target.Error();
+    else if (result != CURLE_OK && !sink.Capped)
+        failure = QString::fromUtf8(error);
+    if (failure.isEmpty() && !target.Commit())
+        failure = target.Error();
+    if (!failure.isEmpty()) {
+        Diagnose(QStringLiteral("download of %1 into %2 failed: %3; the file is left as it was")
+                     .arg(Shown(address), file, failure));
+        return;
+    }
+    if (sink.Capped)
+        Diagnose(QStringLiteral("download of %1 into %2 stopped at %3 bytes").arg(Shown(address), file).arg(sink.Written));
 }
 
 void FtpUploadFile(const QString &server, const QString &userName, const QString &password,
                    const QString &localFile, const QString &remoteFolder, const QString &remoteName,
                    const TransferLimits &limits) {
-    const FileHandle source = OpenFile(LocalFilePath(localFile), "rb");
+    // Opened without waiting: a FIFO or a device is refused, never read.
+    QString why;
+    FileDescriptor opened = OpenRegularFileForReading(LocalFilePath(localFile), &why);
+    FileHandle source;
+    if (opened.IsOpen()) {
+        source.reset(::fdopen(opened.Get(), "rb"));
+        if (source) // the stream owns the descriptor now
+            static_cast<void>(opened.Release());
+    }
     struct stat info {};
-    if (!source || fstat(fileno(source.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-        Diagnose(QStringLiteral("FTP upload: cannot read %1").arg(localFile));
+    if (!source || fstat(fileno(source.get()), &info) != 0) {
+        Diagnose(QStringLiteral("FTP upload: cannot read %1: %2").arg(localFile, why.isEmpty() ? QStringLiteral("not readable") : why));
         return;
     }
     const auto hostAndPort = FtpHostAndPort(server);

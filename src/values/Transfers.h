@@ -5,21 +5,37 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace formrun {
 
 // How long a transfer may wait for a peer that has gone quiet, so that a dead server
 // cannot hold the window forever.
 struct TransferLimits {
     int ConnectSeconds = 30;
-    // A transfer slower than one byte a second over this long is given up.
+    // A transfer slower than LowSpeedBytes a second over StallSeconds is given up: no real
+    // connection is that slow for a minute, and a peer that trickles a few bytes a second
+    // cannot hold the program for ever.
     int StallSeconds = 60;
+    long LowSpeedBytes = 1024;
+    // A download ends once it has this many bytes (0: no such cap), and what it has is kept:
+    // a web value is text for an item, and a page that never ends must not fill the disk.
+    int64_t MaxBytes = 0;
+    // A download stops before it leaves less than this much free space on the target's
+    // file system, and fails.
+    int64_t KeepFreeBytes = 16 * 1024 * 1024;
 };
+
+// What a web value source reads of a page at most: 64 MiB.
+inline constexpr int64_t WebValueMaxBytes = 64 * 1024 * 1024;
 
 // Fetches ADDRESS (http, https or ftp; the proxy of the usual environment variables;
 // certificates verified) and writes the body to FILE byte for byte, whatever the reply's
-// status: an error page is written like any other page. FILE is created, or emptied, even
-// when nothing can be fetched; in a folder that does not exist nothing is written. The
-// body streams through a small buffer. AGENTNAME is sent as the user agent.
+// status: an error page is written like any other page. The body goes into a temporary file
+// beside FILE, which replaces FILE only when the transfer succeeded (or reached
+// LIMITS.MaxBytes): on any failure (an address refused, a redirect loop, a body shorter than
+// announced, a full disk, a stall) FILE stays as it was, or absent. A FILE that is a folder,
+// a FIFO or a device is refused without being opened. AGENTNAME is sent as the user agent.
 void DownloadUrlToFile(const QString &address, const QString &file, const QString &agentName,
                        const TransferLimits &limits = {});
 

@@ -79,7 +79,7 @@ QString WebText(const QString &address, FetchForm form, ValueEnvironment &env) {
     if (env.Download)
         env.Download(address, file);
     else
-        DownloadUrlToFile(address, file, env.AgentName);
+        DownloadUrlToFile(address, file, env.AgentName, TransferLimits{.MaxBytes = WebValueMaxBytes});
     const QString text = ReadTextFile(file);
     DeleteTempFile(file);
     return text;

@@ -234,9 +234,9 @@ TEST_F(ProgramFormTest, TemporaryFilesLiveAsLongAsTheyServe) {
     ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
     EXPECT_EQ(files[1], QStringLiteral("pmf.tavo"));
     EXPECT_TRUE(files[0].endsWith(QLatin1String("splash.png")));
-    EXPECT_EQ(form->SplashPicturePath(), runtime.TempFolder() + files[0]);
+    EXPECT_EQ(form->SplashPicturePath(), runtime.EngineFolder() + files[0]);
     // The image item's record now names its extracted file.
-    EXPECT_TRUE(form->Project().ItemTable[0].Location.startsWith(runtime.TempFolder()));
+    EXPECT_TRUE(form->Project().ItemTable[0].Location.startsWith(runtime.EngineFolder()));
     // A media item without a player entry: the player path stays empty.
     EXPECT_TRUE(form->PlayerPath().isEmpty());
     form->show();

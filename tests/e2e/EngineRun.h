@@ -79,9 +79,11 @@ protected:
         return RunProgram(program, arguments, Environment(), WorkDir());
     }
 
-    // The files in the engine's temp folder, sorted.
+    // The files in the user's temp folder and in every engine's own folder inside it, sorted.
     QStringList TempFiles() const {
         QStringList files = QDir(TempFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &engine : QDir(TempFolder()).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::Hidden))
+            files += QDir(TempFolder() + engine).entryList(QDir::Files | QDir::Hidden | QDir::System);
         files.sort();
         return files;
     }
@@ -107,7 +109,7 @@ protected:
         }
         QDirIterator inside(TempFolder(), QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         while (inside.hasNext())
-            found << inside.next(); // the temp folder holds files only
+            found << inside.next(); // an engine that ended leaves files only: its own folder is gone
         return found;
     }
 

@@ -265,7 +265,7 @@ TEST_F(PlayerCoreTest, APlayerThatEndsByItselfEndsThePlaybackAndACommandToItFail
 }
 
 TEST_F(PlayerCoreTest, ClosingTheFormStopsThePlayerBeforeItsFileIsDeleted) {
-    ScopedEnv watch("FORMRUN_STANDIN_WATCH", QFile::encodeName(runtime.TempFolder()));
+    ScopedEnv watch("FORMRUN_STANDIN_WATCH", QFile::encodeName(runtime.EngineFolder()));
     const QByteArray windowsPlayer = QByteArray("MZ\x90\0", 4) + QByteArray(64, '\0');
     LoadPackage(PackageFor("{\"items\": [" + MediaItem("Movie", clip, 40, true) + "]}", {}, windowsPlayer));
     ASSERT_TRUE(Player().Playing());

@@ -4,7 +4,11 @@
 #include "support/TestSupport.h"
 #include "values/ValueSources.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace formrun::test {
 namespace {
@@ -105,6 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RegistryWithoutPrefix, ReadsNothing) {
     ScopedWinePrefix wine;
     EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software"), QStringLiteral("x")), None);
+}
+
+// A FIFO where the user's registry file belongs is refused at once, never waited on.
+TEST(RegistryWithoutPrefix, AFifoForTheRegistryFileIsRefusedWithoutWaiting) {
+    ScopedWinePrefix wine;
+    ASSERT_EQ(mkfifo(QFile::encodeName(wine.File(QStringLiteral("user.reg"))).constData(), 0600), 0);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, QStringLiteral("Software"), QStringLiteral("x")), None);
+    EXPECT_LT(took.elapsed(), 5000);
 }
 
 TEST(RegistryRoots, NamesCompareExactly) {

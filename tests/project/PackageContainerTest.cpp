@@ -210,6 +210,37 @@ TEST(ExtractEmbeddedFile, WritesARandomlyNamedFileInsideTheFolderOnly) {
     EXPECT_TRUE(outside.isEmpty()) << outside.join(u',').toStdString();
 }
 
+// A name the builder took on Windows (up to 255 characters) may be longer in bytes than a
+// file name may be here: it is extracted under a shorter name that keeps its extension.
+TEST(ExtractEmbeddedFile, ANameTooLongInBytesIsShortenedAndKeepsItsExtension) {
+    test::ScopedRuntimeDir runtime;
+    const QString folder = runtime.Path() + u'/';
+    const struct {
+        const char *what;
+        QString name;
+        QString extension;
+    } cases[] = {
+        {"200 accented letters", QString(200, QChar(0xE9)) + QStringLiteral(".png"), QStringLiteral(".png")},
+        {"250 letters", QString(250, u'a') + QStringLiteral(".jpeg"), QStringLiteral(".jpeg")},
+        {"no extension", QString(300, QChar(0x416)), QString()},
+        {"characters beyond the basic plane", QString::fromUcs4(U"\U0001F600").repeated(100) + QStringLiteral(".gif"),
+         QStringLiteral(".gif")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = ExtractEmbeddedFile(folder, QStringLiteral("C:\\art\\") + c.name, "picture");
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(test::ReadFile(path), "picture");
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_LE(QFile::encodeName(name).size(), 255);
+        EXPECT_TRUE(name.endsWith(c.extension));
+        // What is kept is the start of the name, in whole characters.
+        EXPECT_TRUE(c.name.startsWith(name.mid(name.indexOf(c.name.front())).chopped(c.extension.size())));
+        EXPECT_FALSE(name.back().isHighSurrogate());
+    }
+    EXPECT_EQ(FittingFileNamePart(QStringLiteral("short.png"), 247), QStringLiteral("short.png"));
+}
+
 TEST(ExtractEmbeddedFile, AnEmptyEntryGivesAnEmptyFileAndNoFolderGivesNothing) {
     test::ScopedRuntimeDir runtime;
     const QString path = ExtractEmbeddedFile(runtime.Path() + u'/', QStringLiteral("empty.png"), std::string_view());

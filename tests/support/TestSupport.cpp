@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,8 +32,13 @@ ScopedRuntimeDir::~ScopedRuntimeDir() {
         qunsetenv("XDG_RUNTIME_DIR");
 }
 
+QString ScopedRuntimeDir::EngineFolder() const {
+    return TempFolder() + QStringLiteral("run-%1/").arg(QCoreApplication::applicationPid());
+}
+
 QStringList ScopedRuntimeDir::TempFiles() const {
     QStringList files = QDir(TempFolder()).entryList(QDir::Files | QDir::Hidden);
+    files += QDir(EngineFolder()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
     return files;
 }

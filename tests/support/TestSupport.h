@@ -18,9 +18,11 @@ public:
     ScopedRuntimeDir();
     ~ScopedRuntimeDir();
     QString Path() const { return dir_.path(); }
-    // The engine's temp folder inside it, ending with "/".
+    // The user's temp folder inside it, ending with "/": the package copy lives there.
     QString TempFolder() const { return dir_.path() + QStringLiteral("/formrun/"); }
-    // Names of the files in the engine's temp folder, sorted.
+    // This process's own engine folder inside that, ending with "/": extracted files live there.
+    QString EngineFolder() const;
+    // Names of the files in the user's temp folder and in this process's engine folder, sorted.
     QStringList TempFiles() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "LocalServers.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -112,8 +114,20 @@ void LocalHttpServer::Answer(int client) {
     }
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonOf(reply.status) + "\r\n";
     if (!reply.stallAfterBody)
-        answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    answer += reply.extraHeaders + "Connection: close\r\n\r\n" + reply.body;
+        answer += "Content-Length: " +
+                  QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) + "\r\n";
+    answer += reply.extraHeaders + "Connection: close\r\n\r\n";
+    if (reply.trickleMs > 0) {
+        SendAll(client, answer);
+        // Byte by byte until the client hangs up (or the server stops).
+        for (qsizetype i = 0; i < reply.body.size() && !stopping_; ++i) {
+            if (send(client, reply.body.constData() + i, 1, MSG_NOSIGNAL) != 1)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
+        }
+        return;
+    }
+    answer += reply.body;
     SendAll(client, answer);
     if (reply.stallAfterBody) {
         // Quiet until the client gives up (or the server stops), never longer than 20 s.

@@ -26,6 +26,8 @@ public:
         QByteArray body;
         QByteArray extraHeaders;   // "Location: /x\r\n"
         bool stallAfterBody = false; // keep the connection open, sending nothing more
+        int declaredLength = -1;     // a Content-Length other than the body's own
+        int trickleMs = 0;           // send the body one byte at a time, this far apart
     };
 
     LocalHttpServer();

@@ -11,12 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace formrun::test {
@@ -91,11 +93,12 @@ struct UnreachableCase {
 
 class UnreachableAddress : public Download, public testing::WithParamInterface<UnreachableCase> {};
 
-TEST_P(UnreachableAddress, LeavesAnEmptyFile) {
+// Nothing fetched, nothing lost: the file holds what it held before.
+TEST_P(UnreachableAddress, LeavesTheOldFileAsItWas) {
     WriteFile(Target(), "old content");
     DownloadUrlToFile(GetParam().address.arg(ClosedPort()), Target(), QStringLiteral("app.exe"), Short);
-    EXPECT_TRUE(QFileInfo::exists(Target()));
-    EXPECT_EQ(ReadFile(Target()), "");
+    EXPECT_EQ(ReadFile(Target()), "old content");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.bin")});
     EXPECT_TRUE(server_.Requests().empty());
 }
 
@@ -118,14 +121,96 @@ TEST_F(Download, MissingFolderWritesNothing) {
     EXPECT_TRUE(server_.Requests().empty());
 }
 
-// A server that goes quiet part-way is given up after the stall limit, keeping the bytes
-// received so far.
-TEST_F(Download, StalledTransferKeepsWhatArrived) {
-    LocalHttpServer::Reply reply{200, "first part"};
-    reply.stallAfterBody = true;
-    server_.Route("/stall", reply);
-    DownloadUrlToFile(server_.Url("/stall"), Target(), QStringLiteral("app.exe"), Short);
-    EXPECT_EQ(ReadFile(Target()), "first part");
+// A transfer that breaks off, however it does, leaves the target as it was (here: absent,
+// or the old content) and no temporary file beside it.
+TEST_F(Download, ATransferThatBreaksOffLeavesTheOldFile) {
+    LocalHttpServer::Reply stall{200, "first part"};
+    stall.stallAfterBody = true;
+    server_.Route("/stall", stall);
+    LocalHttpServer::Reply shorter{200, "only part of it"};
+    shorter.declaredLength = 1000;
+    server_.Route("/short-body", shorter);
+    server_.Route("/loop", {302, "again", "Location: /loop\r\n"});
+    server_.Route("/to-file", {302, "elsewhere", "Location: file:///etc/hostname\r\n"});
+    LocalHttpServer::Reply trickle{200, QByteArray(40, 't')};
+    trickle.trickleMs = 300; // about 3 bytes a second: no real connection is that slow
+    server_.Route("/trickle", trickle);
+    server_.Route("/big", {200, Bytes(3 * 1024 * 1024)});
+    const struct {
+        const char *path;
+        TransferLimits limits;
+    } cases[] = {
+        {"/stall", Short},
+        {"/short-body", Short},
+        {"/loop", Short},
+        {"/to-file", Short},
+        {"/trickle", TransferLimits{.ConnectSeconds = 5, .StallSeconds = 2}},
+        // A disk that would be left with less free space than it has now is full enough.
+        {"/big", TransferLimits{.ConnectSeconds = 5, .StallSeconds = 5, .KeepFreeBytes = int64_t(1) << 60}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const bool existed : {false, true}) {
+            QFile::remove(Target());
+            if (existed)
+                WriteFile(Target(), "old content");
+            QElapsedTimer took;
+            took.start();
+            DownloadUrlToFile(server_.Url(c.path), Target(), QStringLiteral("app.exe"), c.limits);
+            EXPECT_LT(took.elapsed(), 8000);
+            EXPECT_EQ(QFileInfo::exists(Target()), existed);
+            if (existed)
+                EXPECT_EQ(ReadFile(Target()), "old content");
+            const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(left, existed ? QStringList{QStringLiteral("out.bin")} : QStringList()) << left.join(u' ').toStdString();
+        }
+    }
+}
+
+// A page that never ends is cut where the cap is: what arrived up to it is the download.
+TEST_F(Download, ACappedDownloadKeepsItsFirstBytes) {
+    const QByteArray body = Bytes(3 * 1024 * 1024);
+    server_.Route("/long", {200, body});
+    for (const int64_t cap : {int64_t(1000), int64_t(body.size()), int64_t(body.size()) + 1}) {
+        SCOPED_TRACE(cap);
+        WriteFile(Target(), "old content");
+        DownloadUrlToFile(server_.Url("/long"), Target(), QStringLiteral("app.exe"),
+                          TransferLimits{.ConnectSeconds = 5, .StallSeconds = 5, .MaxBytes = cap});
+        EXPECT_EQ(ReadFile(Target()), body.left(cap));
+    }
+}
+
+// The replaced file keeps its mode; a new one gets what the umask leaves.
+TEST_F(Download, TheReplacedFileKeepsItsMode) {
+    server_.Route("/a", {200, "new"});
+    WriteFile(Target(), "old");
+    QFile::setPermissions(Target(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    DownloadUrlToFile(server_.Url("/a"), Target(), QStringLiteral("app.exe"));
+    EXPECT_EQ(ReadFile(Target()), "new");
+    EXPECT_EQ(QFile::permissions(Target()) & 0x0FFF,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
+// A FIFO, a device or a folder as the target is refused at once: nothing waits on it,
+// nothing replaces it, nothing is fetched.
+TEST_F(Download, ATargetThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    server_.Route("/a", {200, "body"});
+    const QString fifo = Target("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = Target("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &target : {fifo, folder, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(target.toStdString());
+        QElapsedTimer took;
+        took.start();
+        DownloadUrlToFile(server_.Url("/a"), target, QStringLiteral("app.exe"), Short);
+        EXPECT_LT(took.elapsed(), 5000);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(server_.Requests().empty());
 }
 
 TEST_F(Download, ProxyFromTheEnvironment) {
@@ -212,6 +297,13 @@ TEST_F(FtpUpload, NothingArrivesWithoutLoginOrLocalFile) {
     Upload(QStringLiteral("inbox"), QStringLiteral("b.bin"), QString::fromLatin1(Password),
            files_.filePath(QStringLiteral("missing.bin")));
     Upload(QStringLiteral("inbox"), QStringLiteral("c.bin"), QString::fromLatin1(Password), files_.path());
+    // A FIFO as the file to send is refused at once, never read from.
+    const QString fifo = files_.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer took;
+    took.start();
+    Upload(QStringLiteral("inbox"), QStringLiteral("d.bin"), QString::fromLatin1(Password), fifo);
+    EXPECT_LT(took.elapsed(), 5000);
     EXPECT_EQ(Stored(), QStringList());
 }
 

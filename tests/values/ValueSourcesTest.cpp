@@ -164,7 +164,7 @@ TEST_F(ResolveFixture, WebAddressGoesThroughATemporaryFileThatIsDeleted) {
     EXPECT_EQ(ResolveText(source.In(4), 4, env_), "got http://host/page!");
     EXPECT_EQ(ResolveInteger(source.In(GroupB), GroupB, env_), 0);
 
-    const QString folder = runtime_.TempFolder();
+    const QString folder = runtime_.EngineFolder();
     const std::vector<QString> expected{folder + "41temptavofile.txt", folder + "42temptavofile.txt",
                                         folder + "temptavofile.txt", folder + "temptavofile.txt"};
     EXPECT_EQ(files, expected);
