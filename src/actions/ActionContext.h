@@ -23,6 +23,8 @@ struct ActionContext {
     explicit ActionContext(ActionHost &form);
 
     ActionHost &Form;
+    // The code page of the text files the actions read and write.
+    const CodePage &TextCodePage;
     FormItemValues Items;
     ValueEnvironment Values;
     PathMacroFolders Folders;
@@ -50,10 +52,68 @@ struct ActionContext {
     void Raise(EventSlot slot, const QObject *sender) const;
 };
 
-// The families of operations; each returns false for an ActionID it does not know.
-bool FormAction(ActionContext &context, TAction &action);
-bool FileAction(ActionContext &context, TAction &action);
-bool ItemAction(ActionContext &context, TAction &action);
-bool MediaAction(ActionContext &context, TAction &action);
+// The operations, one function each, by the family file that holds them; ActionTable says
+// which ActionIDs each performs.
+// FormActions.cpp
+void ShowMessageBox(ActionContext &c, TAction &action);
+void SetFormSize(ActionContext &c, TAction &action);
+void HideForm(ActionContext &c, TAction &action);
+void ShowForm(ActionContext &c, TAction &action);
+void CloseForm(ActionContext &c, TAction &action);
+void SetFormPosition(ActionContext &c, TAction &action);
+void HideItem(ActionContext &c, TAction &action);
+void ShowItem(ActionContext &c, TAction &action);
+void MoveItem(ActionContext &c, TAction &action);
+void Beep(ActionContext &c, TAction &action);
+void MinimizeToTray(ActionContext &c, TAction &action);
+void RestoreFromTray(ActionContext &c, TAction &action);
+void ShowTrayBalloon(ActionContext &c, TAction &action);
+void StartTimer(ActionContext &c, TAction &action);
+void StopTimer(ActionContext &c, TAction &action);
+void ToggleKioskMode(ActionContext &c, TAction &action);
+
+// FileActions.cpp (SendMail: SendMail.h)
+void DeleteFile(ActionContext &c, TAction &action);
+void MoveFile(ActionContext &c, TAction &action);
+void CopyFile(ActionContext &c, TAction &action);
+void ShellOpen(ActionContext &c, TAction &action);
+void ShellOpenPath(ActionContext &c, TAction &action);
+void WriteTextFile(ActionContext &c, TAction &action);
+void DownloadFile(ActionContext &c, TAction &action);
+void UploadFile(ActionContext &c, TAction &action);
+
+// ItemActions.cpp
+void AddDropDownEntry(ActionContext &c, TAction &action);
+void SelectEntryIndex(ActionContext &c, TAction &action);
+void DeleteDropDownEntry(ActionContext &c, TAction &action);
+void ClearDropDownEntries(ActionContext &c, TAction &action);
+void SetItemText(ActionContext &c, TAction &action);
+void ClickItem(ActionContext &c, TAction &action);
+void LoadPicture(ActionContext &c, TAction &action);
+void AddRadioEntry(ActionContext &c, TAction &action);
+void DeleteRadioEntry(ActionContext &c, TAction &action);
+void ClearRadioEntries(ActionContext &c, TAction &action);
+void CheckItem(ActionContext &c, TAction &action);
+void UncheckItem(ActionContext &c, TAction &action);
+void SelectTab(ActionContext &c, TAction &action);
+void SetListEntry(ActionContext &c, TAction &action);
+void DeleteListEntry(ActionContext &c, TAction &action);
+void AddListEntry(ActionContext &c, TAction &action);
+void SetNumber(ActionContext &c, TAction &action);
+void SetDate(ActionContext &c, TAction &action);
+void BrowserNavigate(ActionContext &c, TAction &action);
+void BrowserStop(ActionContext &c, TAction &action);
+void BrowserRefresh(ActionContext &c, TAction &action);
+void BrowserBack(ActionContext &c, TAction &action);
+void BrowserForward(ActionContext &c, TAction &action);
+void SetMenuCaption(ActionContext &c, TAction &action);
+void ClickImageButton(ActionContext &c, TAction &action);
+
+// MediaActions.cpp
+void PlayMedia(ActionContext &c, TAction &action);
+void PauseMedia(ActionContext &c, TAction &action);
+void StopMedia(ActionContext &c, TAction &action);
+void SetMediaVolume(ActionContext &c, TAction &action);
+void PlayFlash(ActionContext &c, TAction &action);
 
 } // namespace formrun

@@ -2,6 +2,7 @@
 
 #include "actions/ActionContext.h"
 #include "actions/ActionIds.h"
+#include "actions/ActionTable.h"
 #include "platform/Diagnostics.h"
 #include "items/ControlKinds.h"
 
@@ -15,8 +16,9 @@
 namespace formrun {
 
 ActionContext::ActionContext(ActionHost &form)
-    : Form(form), Items(form.Components(), form.Project().ItemTable, [&form] { return form.FormWindow().windowTitle(); }) {
+    : Form(form), TextCodePage(form.TextCodePage()), Items(form.Components(), form.Project().ItemTable, [&form] { return form.FormWindow().windowTitle(); }) {
     Values.Items = &Items;
+    Values.TextCodePage = &TextCodePage;
     Values.AgentName = QFileInfo(form.SourceFile()).fileName();
     Folders.SourceFile = form.SourceFile();
 }
@@ -122,10 +124,12 @@ void TActionExecutor::ExecuteAction(TAction action) {
     // An action ends at the step that failed; the steps before it stay done. Anything
     // else that fails is caught by the dispatcher, which runs the next action.
     try {
-        if (!ConditionPasses(action) || DoesNothing(action.ActionID))
+        if (!ConditionPasses(action))
             return;
-        ActionContext &c = *context_;
-        FormAction(c, action) || FileAction(c, action) || ItemAction(c, action) || MediaAction(c, action);
+        // IDs outside the table, and the unused ones, have no handler: they do nothing.
+        const ActionRow *row = FindActionRow(action.ActionID);
+        if (row && row->Handler)
+            row->Handler(*context_, action);
     } catch (const ActionFailure &e) {
         Diagnose(QStringLiteral("action %1 ended: %2").arg(action.ActionID).arg(QString::fromLocal8Bit(e.what())));
     }

@@ -15,6 +15,7 @@ namespace formrun {
 
 class TTimer;
 class Core;
+class CodePage;
 
 class ActionHost {
 public:
@@ -37,6 +38,8 @@ public:
     virtual void RaiseEvent(EventSlot slot, const QString &sender) = 0;
     // The player module: the one external player of the program.
     virtual Core &Player() = 0;
+    // The code page the project text was read in, which its text files are in as well.
+    virtual const CodePage &TextCodePage() const = 0;
 };
 
 } // namespace formrun

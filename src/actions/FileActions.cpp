@@ -1,8 +1,6 @@
 // File, shell and network actions. Every path meets the file system through LocalFilePath.
 
 #include "actions/ActionContext.h"
-#include "actions/ActionIds.h"
-#include "actions/SendMail.h"
 #include "platform/CodePage.h"
 #include "platform/WindowsPath.h"
 #include "values/Placeholders.h"
@@ -70,64 +68,51 @@ void CopyFile(const QString &source, const QString &target) {
     out.commit();
 }
 
-void WriteTextFile(const QString &path, const QString &text) {
+void WriteTextFile(const QString &path, const QString &text, const CodePage &codePage) {
     QFile file(LocalFilePath(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ActionFailure("the text file cannot be created");
-    file.write(CodePage::Current().Encode(text) + "\r\n");
+    file.write(codePage.Encode(text) + "\r\n");
 }
 
 } // namespace
 
-bool FileAction(ActionContext &c, TAction &action) {
-    switch (static_cast<ActionId>(action.ActionID)) {
-    case ActionId::DeleteFile:
-        DeleteFile(c.TMacros(action, 0));
-        return true;
-    case ActionId::MoveFile: {
-        const QString source = c.TMacros(action, 0);
-        MoveFile(source, c.TMacros(action, 1));
-        return true;
-    }
-    case ActionId::CopyFile: {
-        const QString source = c.TMacros(action, 0);
-        CopyFile(source, c.TMacros(action, 1));
-        return true;
-    }
-    case ActionId::ShellOpen: // the text as it is
-        ShellOpen(c.T(action, 0));
-        return true;
-    case ActionId::ShellOpenPath:
-        ShellOpen(c.TMacros(action, 0));
-        return true;
-    case ActionId::SendMail:
-        SendMail(c, action);
-        return true;
-    case ActionId::WriteTextFile: {
-        QString text = action.Text(0, 13);
-        ExpandPlaceholders(text, c.Items);
-        WriteTextFile(c.TMacros(action, 0), text);
-        return true;
-    }
-    case ActionId::DownloadFile: {
-        const QString address = c.TMacros(action, 0);
-        const QString file = c.TMacros(action, 1);
-        DownloadUrlToFile(address, LocalFilePath(file), c.Values.AgentName);
-        return true;
-    }
-    case ActionId::UploadFile: {
-        const QString server = c.T(action, 0);
-        const QString user = c.T(action, 1);
-        const QString password = c.T(action, 2);
-        const QString local = c.TMacros(action, 3);
-        const QString folder = c.T(action, 4);
-        const QString name = c.T(action, 5);
-        FtpUploadFile(server, user, password, LocalFilePath(local), folder, name);
-        return true;
-    }
-    default:
-        return false;
-    }
+void DeleteFile(ActionContext &c, TAction &action) { DeleteFile(c.TMacros(action, 0)); }
+
+void MoveFile(ActionContext &c, TAction &action) {
+    const QString source = c.TMacros(action, 0);
+    MoveFile(source, c.TMacros(action, 1));
+}
+
+void CopyFile(ActionContext &c, TAction &action) {
+    const QString source = c.TMacros(action, 0);
+    CopyFile(source, c.TMacros(action, 1));
+}
+
+void ShellOpen(ActionContext &c, TAction &action) { ShellOpen(c.T(action, 0)); } // the text as it is
+
+void ShellOpenPath(ActionContext &c, TAction &action) { ShellOpen(c.TMacros(action, 0)); }
+
+void WriteTextFile(ActionContext &c, TAction &action) {
+    QString text = action.Text(0, 13);
+    ExpandPlaceholders(text, c.Items);
+    WriteTextFile(c.TMacros(action, 0), text, c.TextCodePage);
+}
+
+void DownloadFile(ActionContext &c, TAction &action) {
+    const QString address = c.TMacros(action, 0);
+    const QString file = c.TMacros(action, 1);
+    DownloadUrlToFile(address, LocalFilePath(file), c.Values.AgentName);
+}
+
+void UploadFile(ActionContext &c, TAction &action) {
+    const QString server = c.T(action, 0);
+    const QString user = c.T(action, 1);
+    const QString password = c.T(action, 2);
+    const QString local = c.TMacros(action, 3);
+    const QString folder = c.T(action, 4);
+    const QString name = c.T(action, 5);
+    FtpUploadFile(server, user, password, LocalFilePath(local), folder, name);
 }
 
 } // namespace formrun

@@ -2,7 +2,6 @@
 // the tray icon and kiosk mode.
 
 #include "actions/ActionContext.h"
-#include "actions/ActionIds.h"
 #include "shell/TTimer.h"
 
 #include <QAction>
@@ -33,80 +32,76 @@ QWidget *MovableControl(ActionContext &c, const QString &name) {
 
 } // namespace
 
-bool FormAction(ActionContext &c, TAction &action) {
+void ShowMessageBox(ActionContext &c, TAction &action) {
     QWidget &form = c.Form.FormWindow();
-    switch (static_cast<ActionId>(action.ActionID)) {
-    case ActionId::ShowMessageBox: {
-        const QString text = c.T(action, 0);
-        QMessageBox box(QMessageBox::NoIcon, form.windowTitle(), text, QMessageBox::Ok, &form);
-        // Modal: timer ticks and other events keep being dispatched meanwhile.
-        box.exec();
-        return true;
-    }
-    case ActionId::SetFormSize: // width first, each value resolved just before use
-        c.Form.ResizeForm(QSize(c.N(action, 0), form.height()));
-        c.Form.ResizeForm(QSize(form.width(), c.N(action, 1)));
-        return true;
-    case ActionId::HideForm:
-        form.hide();
-        return true;
-    case ActionId::ShowForm:
-        form.show();
-        form.raise();
-        form.activateWindow();
-        return true;
-    case ActionId::CloseForm: // the close query, then the clean-up
-        form.close();
-        return true;
-    case ActionId::SetFormPosition:
-        form.move(c.N(action, 0), form.y());
-        form.move(form.x(), c.N(action, 1));
-        return true;
-    case ActionId::HideItem:
-        SetVisible(c.Find(action.Text(0, 1)), false);
-        return true;
-    case ActionId::ShowItem:
-        SetVisible(c.Find(action.Text(0, 1)), true);
-        return true;
-    case ActionId::MoveItem: { // the component is looked up for each step
-        const int32_t left = c.N(action, 0);
-        QWidget *w = MovableControl(c, action.Text(0, 5));
-        w->move(left, w->y());
-        const int32_t top = c.N(action, 1);
-        w = MovableControl(c, action.Text(0, 5));
-        w->move(w->x(), top);
-        return true;
-    }
-    case ActionId::Beep:
-        QApplication::beep();
-        return true;
-    case ActionId::MinimizeToTray: // a hidden window has no taskbar entry
-        form.hide();
-        c.Form.TrayIcon1()->setVisible(true);
-        return true;
-    case ActionId::RestoreFromTray:
-        form.show();
-        c.Form.TrayIcon1()->setVisible(true);
-        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
-        return true;
-    case ActionId::ShowTrayBalloon: {
-        c.Form.TrayIcon1()->setVisible(true);
-        const QString text = c.T(action, 0);
-        c.Form.TrayIcon1()->showMessage(QString(), text, QSystemTrayIcon::Information);
-        return true;
-    }
-    case ActionId::StartTimer:
-        c.Form.Timer1()->SetEnabled(true);
-        return true;
-    case ActionId::StopTimer:
-        c.Form.Timer1()->SetEnabled(false);
-        return true;
-    case ActionId::ToggleKioskMode:
-        c.Form.ToggleKioskMode();
-        return true;
-    default:
-        return false;
-    }
+    const QString text = c.T(action, 0);
+    QMessageBox box(QMessageBox::NoIcon, form.windowTitle(), text, QMessageBox::Ok, &form);
+    // Modal: timer ticks and other events keep being dispatched meanwhile.
+    box.exec();
 }
+
+void SetFormSize(ActionContext &c, TAction &action) { // width first, each value resolved just before use
+    QWidget &form = c.Form.FormWindow();
+    c.Form.ResizeForm(QSize(c.N(action, 0), form.height()));
+    c.Form.ResizeForm(QSize(form.width(), c.N(action, 1)));
+}
+
+void HideForm(ActionContext &c, TAction &) { c.Form.FormWindow().hide(); }
+
+void ShowForm(ActionContext &c, TAction &) {
+    QWidget &form = c.Form.FormWindow();
+    form.show();
+    form.raise();
+    form.activateWindow();
+}
+
+void CloseForm(ActionContext &c, TAction &) { // the close query, then the clean-up
+    c.Form.FormWindow().close();
+}
+
+void SetFormPosition(ActionContext &c, TAction &action) {
+    QWidget &form = c.Form.FormWindow();
+    form.move(c.N(action, 0), form.y());
+    form.move(form.x(), c.N(action, 1));
+}
+
+void HideItem(ActionContext &c, TAction &action) { SetVisible(c.Find(action.Text(0, 1)), false); }
+
+void ShowItem(ActionContext &c, TAction &action) { SetVisible(c.Find(action.Text(0, 1)), true); }
+
+void MoveItem(ActionContext &c, TAction &action) { // the component is looked up for each step
+    const int32_t left = c.N(action, 0);
+    QWidget *w = MovableControl(c, action.Text(0, 5));
+    w->move(left, w->y());
+    const int32_t top = c.N(action, 1);
+    w = MovableControl(c, action.Text(0, 5));
+    w->move(w->x(), top);
+}
+
+void Beep(ActionContext &, TAction &) { QApplication::beep(); }
+
+void MinimizeToTray(ActionContext &c, TAction &) { // a hidden window has no taskbar entry
+    c.Form.FormWindow().hide();
+    c.Form.TrayIcon1()->setVisible(true);
+}
+
+void RestoreFromTray(ActionContext &c, TAction &) {
+    QWidget &form = c.Form.FormWindow();
+    form.show();
+    c.Form.TrayIcon1()->setVisible(true);
+    form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+}
+
+void ShowTrayBalloon(ActionContext &c, TAction &action) {
+    c.Form.TrayIcon1()->setVisible(true);
+    const QString text = c.T(action, 0);
+    c.Form.TrayIcon1()->showMessage(QString(), text, QSystemTrayIcon::Information);
+}
+
+void StartTimer(ActionContext &c, TAction &) { c.Form.Timer1()->SetEnabled(true); }
+
+void StopTimer(ActionContext &c, TAction &) { c.Form.Timer1()->SetEnabled(false); }
+
+void ToggleKioskMode(ActionContext &c, TAction &) { c.Form.ToggleKioskMode(); }
 
 } // namespace formrun

@@ -2,7 +2,6 @@
 // and menu captions of one item, and clicks on the user's behalf.
 
 #include "actions/ActionContext.h"
-#include "actions/ActionIds.h"
 #include "items/ControlKinds.h"
 #include "items/Controls.h"
 #include "items/ItemEvents.h"
@@ -165,8 +164,10 @@ QLabel *PictureTarget(ActionContext &c, const TAction &action) {
     return qobject_cast<QLabel *>(target);
 }
 
+} // namespace
+
 // A picture from a file or, for an address, from a download kept just as long as needed.
-void LoadPicture(ActionContext &c, const TAction &action) {
+void LoadPicture(ActionContext &c, TAction &action) {
     const QString text = c.TMacros(action, 0);
     QImage bitmap;
     if (text.toLower().contains(QStringLiteral("http://")) || text.toLower().contains(QStringLiteral("https://"))) {
@@ -190,6 +191,8 @@ void LoadPicture(ActionContext &c, const TAction &action) {
     PictureTarget(c, action)->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
 }
 
+namespace {
+
 // The menu table: top-level entries in order, each followed by its sub-entries; exact names.
 QAction *FindMenuEntry(ActionContext &c, const QString &name) {
     for (const TMenuTopEntry &top : c.Form.Project().Menu) {
@@ -206,139 +209,128 @@ QAction *FindMenuEntry(ActionContext &c, const QString &name) {
 
 } // namespace
 
-bool ItemAction(ActionContext &c, TAction &action) {
-    switch (static_cast<ActionId>(action.ActionID)) {
-    case ActionId::AddDropDownEntry: {
-        const QString text = c.TMacros(action, 0);
-        auto *combo = c.Target<QComboBox>(Target(action));
-        // Adding selects nothing, even the first entry of an empty drop down.
-        const int selected = combo->currentIndex();
-        combo->addItem(text);
-        combo->setCurrentIndex(selected);
-        return true;
+void AddDropDownEntry(ActionContext &c, TAction &action) {
+    const QString text = c.TMacros(action, 0);
+    auto *combo = c.Target<QComboBox>(Target(action));
+    // Adding selects nothing, even the first entry of an empty drop down.
+    const int selected = combo->currentIndex();
+    combo->addItem(text);
+    combo->setCurrentIndex(selected);
+}
+
+void SelectEntryIndex(ActionContext &c, TAction &action) {
+    const int32_t index = c.N(action, 0);
+    SelectEntryIndex(c.Find(Target(action)), index);
+}
+
+void DeleteDropDownEntry(ActionContext &c, TAction &action) {
+    const int32_t index = c.N(action, 0);
+    auto *combo = c.Target<QComboBox>(Target(action));
+    if (index >= 0 && index < combo->count()) {
+        // Deleting the selected entry leaves none selected, not a neighbour.
+        const bool selected = index == combo->currentIndex();
+        combo->removeItem(index);
+        if (selected)
+            combo->setCurrentIndex(-1);
     }
-    case ActionId::SelectEntryIndex: {
-        const int32_t index = c.N(action, 0);
-        SelectEntryIndex(c.Find(Target(action)), index);
-        return true;
+}
+
+void ClearDropDownEntries(ActionContext &c, TAction &action) { c.Target<QComboBox>(Target(action))->clear(); }
+
+void SetItemText(ActionContext &c, TAction &action) {
+    const QString text = c.TMacros(action, 0);
+    SetItemText(c, c.Find(Target(action)), text);
+}
+
+void ClickItem(ActionContext &c, TAction &action) { ClickItem(c, c.Find(Target(action))); }
+
+void AddRadioEntry(ActionContext &c, TAction &action) {
+    const QString text = c.TMacros(action, 0);
+    AddRadioEntry(c.Target<QGroupBox>(Target(action)), text);
+}
+
+void DeleteRadioEntry(ActionContext &c, TAction &action) {
+    const int32_t index = c.N(action, 0);
+    DeleteRadioEntry(c.Target<QGroupBox>(Target(action)), index);
+}
+
+void ClearRadioEntries(ActionContext &c, TAction &action) {
+    auto *group = c.Target<QGroupBox>(Target(action));
+    for (QAbstractButton *button : RadioEntries(group))
+        delete button;
+}
+
+void CheckItem(ActionContext &c, TAction &action) { SetChecked(c, c.Target<QCheckBox>(Target(action)), true); }
+
+void UncheckItem(ActionContext &c, TAction &action) { SetChecked(c, c.Target<QCheckBox>(Target(action)), false); }
+
+void SelectTab(ActionContext &c, TAction &action) { // no event
+    const int32_t index = c.N(action, 0);
+    auto *tabs = c.Target<QTabWidget>(Target(action));
+    if (index >= 0 && index < tabs->count()) {
+        const QSignalBlocker quiet(tabs);
+        tabs->setCurrentIndex(index);
     }
-    case ActionId::DeleteDropDownEntry: {
-        const int32_t index = c.N(action, 0);
-        auto *combo = c.Target<QComboBox>(Target(action));
-        if (index >= 0 && index < combo->count()) {
-            // Deleting the selected entry leaves none selected, not a neighbour.
-            const bool selected = index == combo->currentIndex();
-            combo->removeItem(index);
-            if (selected)
-                combo->setCurrentIndex(-1);
-        }
-        return true;
-    }
-    case ActionId::ClearDropDownEntries:
-        c.Target<QComboBox>(Target(action))->clear();
-        return true;
-    case ActionId::SetItemText: case ActionId::SetItemText48: case ActionId::SetItemText54:
-    case ActionId::SetItemText55: case ActionId::SetItemText60: {
-        const QString text = c.TMacros(action, 0);
-        SetItemText(c, c.Find(Target(action)), text);
-        return true;
-    }
-    case ActionId::ClickItem: case ActionId::ClickItem72:
-        ClickItem(c, c.Find(Target(action)));
-        return true;
-    case ActionId::LoadPicture:
-        LoadPicture(c, action);
-        return true;
-    case ActionId::AddRadioEntry: {
-        const QString text = c.TMacros(action, 0);
-        AddRadioEntry(c.Target<QGroupBox>(Target(action)), text);
-        return true;
-    }
-    case ActionId::DeleteRadioEntry: {
-        const int32_t index = c.N(action, 0);
-        DeleteRadioEntry(c.Target<QGroupBox>(Target(action)), index);
-        return true;
-    }
-    case ActionId::ClearRadioEntries: {
-        auto *group = c.Target<QGroupBox>(Target(action));
-        for (QAbstractButton *button : RadioEntries(group))
-            delete button;
-        return true;
-    }
-    case ActionId::CheckItem:
-        SetChecked(c, c.Target<QCheckBox>(Target(action)), true);
-        return true;
-    case ActionId::UncheckItem:
-        SetChecked(c, c.Target<QCheckBox>(Target(action)), false);
-        return true;
-    case ActionId::SelectTab: { // no event
-        const int32_t index = c.N(action, 0);
-        auto *tabs = c.Target<QTabWidget>(Target(action));
-        if (index >= 0 && index < tabs->count()) {
-            const QSignalBlocker quiet(tabs);
-            tabs->setCurrentIndex(index);
-        }
-        return true;
-    }
-    case ActionId::SetListEntry: case ActionId::SetListEntry63: { // the text from group b first, then the index
-        const QString text = c.TMacros(action, 1);
-        const int32_t index = c.N(action, 0);
-        QListWidget *list = TextOrCheckList(c, action);
-        SetListEntry(list, index, text, c.ClassOf(list) == u"TCheckListBox");
-        return true;
-    }
-    case ActionId::DeleteListEntry: case ActionId::DeleteListEntry64: {
-        const int32_t index = c.N(action, 0);
-        DeleteListEntry(TextOrCheckList(c, action), index);
-        return true;
-    }
-    case ActionId::AddListEntry: case ActionId::AddListEntry65: {
-        const QString text = c.TMacros(action, 0);
-        QListWidget *list = TextOrCheckList(c, action);
-        SetListEntry(list, -1, text, c.ClassOf(list) == u"TCheckListBox");
-        return true;
-    }
-    case ActionId::SetNumber: { // the field's text becomes the value, and so raises its change
-        const int32_t value = c.N(action, 0);
-        c.Target<TSpinEdit>(Target(action))->SetNumber(value);
-        return true;
-    }
-    case ActionId::SetDate: { // in the user's short date format
-        const QLocale locale = QLocale::system();
-        auto date = ReadShortDate(action.Text(0, 1), locale.dateFormat(QLocale::ShortFormat), QDate::currentDate());
-        // A format that names the month by word is read by the locale itself.
-        if (!date && locale.toDate(action.Text(0, 1), QLocale::ShortFormat).isValid())
-            date = locale.toDate(action.Text(0, 1), QLocale::ShortFormat);
-        if (!date)
-            throw ActionFailure("not a date in the short date format");
-        c.Target<QCalendarWidget>(Target(action))->setSelectedDate(*date);
-        return true;
-    }
-    case ActionId::BrowserNavigate: {
-        // Macros, Windows paths and names in the program folder, as the starting Location.
-        const QString address = BrowserAddress(c.T(action, 0), c.Folders);
-        c.Target<TWebBrowser>(Target(action))->Navigate(address);
-        return true;
-    }
-    case ActionId::BrowserStop: c.Target<TWebBrowser>(Target(action))->Stop(); return true;
-    case ActionId::BrowserRefresh: c.Target<TWebBrowser>(Target(action))->Refresh(); return true;
-    case ActionId::BrowserBack: c.Target<TWebBrowser>(Target(action))->GoBack(); return true;
-    case ActionId::BrowserForward: c.Target<TWebBrowser>(Target(action))->GoForward(); return true;
-    case ActionId::SetMenuCaption: { // no path macros
-        const QString caption = c.T(action, 0);
-        if (QAction *entry = FindMenuEntry(c, Target(action)))
-            SetEntryCaption(entry, caption);
-        return true;
-    }
-    case ActionId::ClickImageButton: { // slot 34 by the found component's name
-        auto *control = qobject_cast<QWidget *>(c.Form.Components().Find(Target(action)));
-        if (control)
-            c.Raise(EventSlot::ImageButtonClick, control);
-        return true;
-    }
-    default:
-        return false; // 73 to 76 and 78 are the media actions
-    }
+}
+
+void SetListEntry(ActionContext &c, TAction &action) { // the text from group b first, then the index
+    const QString text = c.TMacros(action, 1);
+    const int32_t index = c.N(action, 0);
+    QListWidget *list = TextOrCheckList(c, action);
+    SetListEntry(list, index, text, c.ClassOf(list) == u"TCheckListBox");
+}
+
+void DeleteListEntry(ActionContext &c, TAction &action) {
+    const int32_t index = c.N(action, 0);
+    DeleteListEntry(TextOrCheckList(c, action), index);
+}
+
+void AddListEntry(ActionContext &c, TAction &action) {
+    const QString text = c.TMacros(action, 0);
+    QListWidget *list = TextOrCheckList(c, action);
+    SetListEntry(list, -1, text, c.ClassOf(list) == u"TCheckListBox");
+}
+
+void SetNumber(ActionContext &c, TAction &action) { // the field's text becomes the value, and so raises its change
+    const int32_t value = c.N(action, 0);
+    c.Target<TSpinEdit>(Target(action))->SetNumber(value);
+}
+
+void SetDate(ActionContext &c, TAction &action) { // in the user's short date format
+    const QLocale locale = QLocale::system();
+    auto date = ReadShortDate(action.Text(0, 1), locale.dateFormat(QLocale::ShortFormat), QDate::currentDate());
+    // A format that names the month by word is read by the locale itself.
+    if (!date && locale.toDate(action.Text(0, 1), QLocale::ShortFormat).isValid())
+        date = locale.toDate(action.Text(0, 1), QLocale::ShortFormat);
+    if (!date)
+        throw ActionFailure("not a date in the short date format");
+    c.Target<QCalendarWidget>(Target(action))->setSelectedDate(*date);
+}
+
+void BrowserNavigate(ActionContext &c, TAction &action) {
+    // Macros, Windows paths and names in the program folder, as the starting Location.
+    const QString address = BrowserAddress(c.T(action, 0), c.Folders);
+    c.Target<TWebBrowser>(Target(action))->Navigate(address);
+}
+
+void BrowserStop(ActionContext &c, TAction &action) { c.Target<TWebBrowser>(Target(action))->Stop(); }
+
+void BrowserRefresh(ActionContext &c, TAction &action) { c.Target<TWebBrowser>(Target(action))->Refresh(); }
+
+void BrowserBack(ActionContext &c, TAction &action) { c.Target<TWebBrowser>(Target(action))->GoBack(); }
+
+void BrowserForward(ActionContext &c, TAction &action) { c.Target<TWebBrowser>(Target(action))->GoForward(); }
+
+void SetMenuCaption(ActionContext &c, TAction &action) { // no path macros
+    const QString caption = c.T(action, 0);
+    if (QAction *entry = FindMenuEntry(c, Target(action)))
+        SetEntryCaption(entry, caption);
+}
+
+void ClickImageButton(ActionContext &c, TAction &action) { // slot 34 by the found component's name
+    auto *control = qobject_cast<QWidget *>(c.Form.Components().Find(Target(action)));
+    if (control)
+        c.Raise(EventSlot::ImageButtonClick, control);
 }
 
 } // namespace formrun

@@ -11,7 +11,9 @@
 #include "platform/CurlLibrary.h"
 #include "platform/TrustedRoots.h"
 #include "platform/WindowsPath.h"
+#include "values/PathMacros.h"
 #include "values/Placeholders.h"
+#include "values/ValueSources.h"
 #include "values/Transfers.h"
 
 #include <QDateTime>
@@ -57,26 +59,21 @@ QString EnvelopeAddress(const QString &entry) {
     return entry;
 }
 
-// One address as the envelope and the headers carry it. A line break or other control
-// character would end the protocol command it sits in and start another one.
-struct Address {
-    QString Shown;    // as the author wrote it, for the header
-    QByteArray Envelope;
-};
-
-std::optional<Address> ReadAddress(const QString &text) {
+// A line break or other control character in an address would end the protocol command it
+// sits in and start another one.
+std::optional<MailAddress> ReadAddress(const QString &text) {
     const QString shown = text.trimmed();
     if (shown.isEmpty() || HasControlCharacter(shown))
         return std::nullopt;
     const QString envelope = EnvelopeAddress(shown);
     if (envelope.isEmpty() || envelope.contains(u'<') || envelope.contains(u'>') || envelope.contains(u' '))
         return std::nullopt;
-    return Address{shown, envelope.toUtf8()};
+    return MailAddress{shown, envelope.toUtf8()};
 }
 
 // Several recipients separated by commas; empty entries between commas are no recipient.
-std::vector<Address> ReadRecipients(const QString &text) {
-    std::vector<Address> list;
+std::vector<MailAddress> ReadRecipients(const QString &text) {
+    std::vector<MailAddress> list;
     for (const QString &entry : text.split(u',')) {
         if (entry.trimmed().isEmpty())
             continue;
@@ -168,83 +165,96 @@ QByteArray ClientName() {
 
 // The list entries of Param15b, each one value source parsed into group a and resolved,
 // in order, all of them.
-QStringList AttachmentPaths(ActionContext &context, TAction &action) {
+QStringList AttachmentPaths(TAction &action, ValueEnvironment &values, const PathMacroFolders &folders) {
     QStringList paths;
     QString list = action.Text(GroupB, 15);
     while (!list.isEmpty()) {
         ParseValueSourceText(list, action);
-        paths << context.TMacros(action, GroupA);
+        paths << ExpandPathMacros(ResolveText(action, GroupA, values), folders);
     }
     return paths;
 }
 
+// The one way a mail ends unsent once the request is read.
+[[noreturn]] void NotSent(const MailRequest &request, const QString &reason) {
+    throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: %3")
+                            .arg(QString::fromUtf8(request.Host))
+                            .arg(request.Port)
+                            .arg(reason)
+                            .toStdString());
+}
+
 } // namespace
 
-void SendMail(ActionContext &context, TAction &action) {
-    const QString recipientsText = context.T(action, 0);
-    const QString sender = context.T(action, 1);
-    const QString subject = context.T(action, 2);
-    const QString user = context.T(action, 4);
-    const QString password = context.T(action, 5);
-    const QString host = context.T(action, 3);
-    const QString portText = context.T(action, 6);
+MailRequest ReadMailRequest(TAction &action, ValueEnvironment &values, const PathMacroFolders &folders,
+                            ItemValueReader &items) {
+    enum : int { Recipients = 0, Sender = 1, Subject = 2, Host = 3, User = 4, Password = 5, Port = 6 };
+    auto text = [&](int group) { return ResolveText(action, group, values); };
+    const QString recipientsText = text(Recipients);
+    const QString sender = text(Sender);
+    MailRequest request;
+    request.Subject = text(Subject);
+    request.User = text(User);
+    request.Password = text(Password);
+    const QString host = text(Host);
+    const QString portText = text(Port);
 
-    QString body = action.Text(GroupA, 13);
-    ExpandPlaceholders(body, context.Items);
+    request.Body = action.Text(GroupA, 13);
+    ExpandPlaceholders(request.Body, items);
 
-    const QStringList attachments = AttachmentPaths(context, action);
-    const bool startTls = action.Text(GroupB, 13) == u"0";
+    request.Attachments = AttachmentPaths(action, values, folders);
+    request.StartTls = action.Text(GroupB, 13) == u"0";
 
     const std::optional<int32_t> port = TextToInteger(portText);
     if (!port)
         throw ActionFailure("the mail server's port is not a number");
     if (*port < 1 || *port > 65535)
         throw ActionFailure("the mail server's port is out of range");
+    request.Port = *port;
     const auto urlHost = UrlHost(host);
     if (!urlHost)
         throw ActionFailure("the mail server's name is not a host name");
+    request.Host = *urlHost;
     // An empty sender goes as the null sender ("MAIL FROM:<>").
-    const auto from = sender.trimmed().isEmpty() ? std::optional<Address>(Address{}) : ReadAddress(sender);
+    const auto from = sender.trimmed().isEmpty() ? std::optional<MailAddress>(MailAddress{}) : ReadAddress(sender);
     if (!from)
         throw ActionFailure("the sender address holds a control character or is not an address");
-    const std::vector<Address> recipients = ReadRecipients(recipientsText);
+    request.Sender = *from;
+    request.Recipients = ReadRecipients(recipientsText);
+    return request;
+}
 
+void SendMailRequest(const MailRequest &request) {
     const CurlEasy curl = NewCurlEasy();
     if (!curl)
-        throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: no SMTP client")
-                                .arg(QString::fromUtf8(*urlHost))
-                                .arg(*port)
-                                .toStdString());
+        NotSent(request, QStringLiteral("no SMTP client"));
     CURL *c = curl.get();
 
-    const QByteArray url = "smtp://" + *urlHost + ':' + QByteArray::number(*port) + '/' + ClientName();
+    const QByteArray url =
+        "smtp://" + request.Host + ':' + QByteArray::number(request.Port) + '/' + ClientName();
     SetCurlOption(c, CURLOPT_URL, url.constData());
     SetCurlOption(c, CURLOPT_PROTOCOLS_STR, "smtp");
     SetCurlOption(c, CURLOPT_PROXY, ""); // direct, never through a proxy
     // "0" asks for STARTTLS before the login, and a server that cannot do it gets nothing;
     // any other switch keeps the whole exchange plain.
-    SetCurlOption(c, CURLOPT_USE_SSL, static_cast<long>(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    SetCurlOption(c, CURLOPT_USE_SSL, static_cast<long>(request.StartTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     // FORMRUN_CA_FILE adds roots to those the system trusts, as for every TLS connection.
     TrustedRoots roots;
     QString rootsProblem;
-    if (startTls && !roots.ApplyTo(c, &rootsProblem))
-        throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: %3")
-                                .arg(QString::fromUtf8(*urlHost))
-                                .arg(*port)
-                                .arg(rootsProblem)
-                                .toStdString());
+    if (request.StartTls && !roots.ApplyTo(c, &rootsProblem))
+        NotSent(request, rootsProblem);
 
-    const QByteArray userBytes = user.toUtf8();
-    const QByteArray passwordBytes = password.toUtf8();
-    if (!user.isEmpty()) {
+    const QByteArray userBytes = request.User.toUtf8();
+    const QByteArray passwordBytes = request.Password.toUtf8();
+    if (!request.User.isEmpty()) {
         SetCurlOption(c, CURLOPT_USERNAME, userBytes.constData());
         SetCurlOption(c, CURLOPT_PASSWORD, passwordBytes.constData());
     }
 
-    SetCurlOption(c, CURLOPT_MAIL_FROM, from->Envelope.constData());
+    SetCurlOption(c, CURLOPT_MAIL_FROM, request.Sender.Envelope.constData());
     CurlSlist envelopeRecipients;
     QStringList shownRecipients;
-    for (const Address &to : recipients) {
+    for (const MailAddress &to : request.Recipients) {
         Append(envelopeRecipients, to.Envelope);
         shownRecipients << to.Shown;
     }
@@ -252,21 +262,21 @@ void SendMail(ActionContext &context, TAction &action) {
 
     CurlSlist headers;
     Append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    if (!from->Shown.isEmpty())
-        Append(headers, "From: " + from->Shown.toUtf8());
+    if (!request.Sender.Shown.isEmpty())
+        Append(headers, "From: " + request.Sender.Shown.toUtf8());
     Append(headers, "To: " + shownRecipients.join(QStringLiteral(", ")).toUtf8());
-    Append(headers, "Subject: " + SubjectHeaderValue(subject));
+    Append(headers, "Subject: " + SubjectHeaderValue(request.Subject));
     SetCurlOption(c, CURLOPT_HTTPHEADER, headers.get());
 
     // The body as UTF-8 in quoted-printable: every character arrives, and no line of it can
     // be mistaken for the end of the message.
     const CurlMime mime(Curl()->MimeInit(c));
-    const QByteArray bodyBytes = body.toUtf8();
+    const QByteArray bodyBytes = request.Body.toUtf8();
     curl_mimepart *text = Curl()->MimeAddpart(mime.get());
     Curl()->MimeData(text, bodyBytes.constData(), static_cast<size_t>(bodyBytes.size()));
     Curl()->MimeType(text, "text/plain; charset=UTF-8");
     Curl()->MimeEncoder(text, "quoted-printable");
-    for (const QString &path : attachments) {
+    for (const QString &path : request.Attachments) {
         const QString local = LocalFilePath(path);
         if (local.isEmpty() || !QFileInfo(local).isFile()) {
             // A missing attachment is left out; the message still goes.
@@ -293,13 +303,12 @@ void SendMail(ActionContext &context, TAction &action) {
     const CURLcode result = Curl()->EasyPerform(c);
     if (result != CURLE_OK) {
         // Said without the user name or password: the server and what went wrong.
-        const QString reason = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(Curl()->EasyStrerror(result));
-        throw ActionFailure(QStringLiteral("mail to %1:%2 not sent: %3")
-                                .arg(QString::fromUtf8(*urlHost))
-                                .arg(*port)
-                                .arg(reason)
-                                .toStdString());
+        NotSent(request, error[0] ? QString::fromUtf8(error) : QString::fromUtf8(Curl()->EasyStrerror(result)));
     }
+}
+
+void SendMail(ActionContext &context, TAction &action) {
+    SendMailRequest(ReadMailRequest(action, context.Values, context.Folders, context.Items));
 }
 
 } // namespace formrun

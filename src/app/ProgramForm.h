@@ -67,6 +67,7 @@ public:
     TTimer *Timer1() const override { return timer1_; }
     TForm2 *Form2() const { return form2_; }
     Core &Player() override { return *player_; }
+    const CodePage &TextCodePage() const override;
     const Core &Player() const { return *player_; }
 
     // The handlers of the items' events: SLOT dispatched by the sender's name.

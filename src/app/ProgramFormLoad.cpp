@@ -50,6 +50,9 @@ TFormBorderStyle BorderStyleFromHeader(int32_t value, TFormBorderStyle current) 
 
 } // namespace
 
+// The process's choice: the project text is read in it, and so are the author's text files.
+const CodePage &TProgramForm::TextCodePage() const { return CodePage::Current(); }
+
 void TProgramForm::FormCreate() {
     kioskMode_ = false;
     // Loading: the package is read once from the end of the source file; the parser works

@@ -102,6 +102,14 @@ const CodePage &CodePage::Current() {
     return *CurrentSlot();
 }
 
+const CodePage &CodePage::Default() {
+    static const std::shared_ptr<const CodePage> page = [] {
+        auto opened = Open(QString::fromLatin1(DefaultName));
+        return opened ? opened : Open(QStringLiteral("ISO-8859-1"));
+    }();
+    return *page;
+}
+
 bool CodePage::SetCurrent(const QString &name) {
     auto page = Open(name);
     if (!page)

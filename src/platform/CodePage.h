@@ -24,6 +24,9 @@ public:
 
     // The code page chosen for this process: --codepage, else $FORMRUN_CODEPAGE, else the default.
     static const CodePage &Current();
+    // The default code page, whatever this process chose: for value environments made
+    // without an engine (tools, tests) that name none of their own.
+    static const CodePage &Default();
     static bool SetCurrent(const QString &name);
 
     // The name of the code page that a program chooses: OPTION (the value of --codepage,

@@ -7,7 +7,7 @@
 
 namespace formrun {
 
-QString ReadTextFile(const QString &path) {
+QString ReadTextFile(const QString &path, const CodePage &codePage) {
     QFile file(LocalFilePath(path));
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
         return QString();
@@ -38,7 +38,7 @@ QString ReadTextFile(const QString &path) {
             continue;
         joined.append(c);
     }
-    return CodePage::Current().Decode(joined);
+    return codePage.Decode(joined);
 }
 
 } // namespace formrun

@@ -80,7 +80,7 @@ QString WebText(const QString &address, FetchForm form, ValueEnvironment &env) {
         env.Download(address, file);
     else
         DownloadUrlToFile(address, file, env.AgentName, TransferLimits{.MaxBytes = WebValueMaxBytes});
-    const QString text = ReadTextFile(file);
+    const QString text = ReadTextFile(file, *env.TextCodePage);
     DeleteTempFile(file);
     return text;
 }
@@ -94,7 +94,7 @@ std::optional<QString> Fetch(const Fields &f, FetchForm form, ValueEnvironment &
     };
     switch (f.Kind()) {
     case SourceTextFile:
-        return ReadTextFile(location());
+        return ReadTextFile(location(), *env.TextCodePage);
     case SourceWebAddress:
         return WebText(location(), form, env);
     case SourceRegistry:

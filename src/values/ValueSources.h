@@ -4,6 +4,7 @@
 // action runs (the value itself, an item's value, a text file, a web address, the
 // registry), with optional cutting between markers, a prefix and a suffix.
 
+#include "platform/CodePage.h"
 #include "project/Records.h"
 
 #include <QString>
@@ -34,6 +35,9 @@ struct ValueEnvironment {
     // A random number below 10000000 for group a's download file; empty: the process's
     // random generator.
     std::function<uint32_t()> RandomNumber;
+    // The code page text files and fetched pages are read in: the engine's, given when its
+    // actions' context is made.
+    const CodePage *TextCodePage = &CodePage::Default();
 };
 
 // The text of group GROUP (0 = a ... 6 = g) of ACTION. Group a differs from the others:

@@ -1,5 +1,6 @@
 #include "values/ValuesTestSupport.h"
 
+#include "platform/CodePage.h"
 #include "platform/WindowsPath.h"
 #include "support/TestSupport.h"
 #include "values/TextFiles.h"
@@ -55,8 +56,8 @@ TEST(WindowsPathFiles, TextFileReadThroughTheDriveLink) {
     WriteFile(wine.File(QStringLiteral("drive_c/Data/t.txt")), "through\r\nthe link");
     ASSERT_TRUE(QDir().mkpath(wine.File(QStringLiteral("dosdevices"))));
     ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), wine.File(QStringLiteral("dosdevices/c:"))));
-    EXPECT_EQ(ReadTextFile(QStringLiteral("C:\\Data\\t.txt")), "throughthe link");
-    EXPECT_EQ(ReadTextFile(QStringLiteral("D:\\Data\\t.txt")), "");
+    EXPECT_EQ(ReadTextFile(QStringLiteral("C:\\Data\\t.txt"), CodePage::Default()), "throughthe link");
+    EXPECT_EQ(ReadTextFile(QStringLiteral("D:\\Data\\t.txt"), CodePage::Default()), "");
 }
 
 // A browser's location is an address unless it reads as a Windows path.

@@ -134,6 +134,21 @@ TEST_F(ResolveFixture, MissingFileGivesPrefixAndSuffixAlone) {
     EXPECT_EQ(ResolveText(source.In(GroupA), GroupA, env_), "PS");
 }
 
+// Files and fetched pages are decoded in the environment's code page, not the process's.
+TEST_F(ResolveFixture, FetchedTextIsReadInTheEnvironmentsCodePage) {
+    const auto cyrillic = CodePage::Open(QStringLiteral("windows-1251"));
+    ASSERT_TRUE(cyrillic);
+    env_.TextCodePage = cyrillic.get();
+    env_.Download = [](const QString &, const QString &file) { WriteFile(file, "\xc0\xe1"); };
+    const QString expected = QString::fromUtf8("\u0410\u0431");
+    const Source file{.kind = SourceTextFile, .location = FileWith("\xc0\xe1")};
+    const Source web{.kind = SourceWebAddress, .location = "http://127.0.0.1:1/page"};
+    for (int group : {GroupA, GroupB}) {
+        EXPECT_EQ(ResolveText(file.In(group), group, env_), expected) << "file, group " << group;
+        EXPECT_EQ(ResolveText(web.In(group), group, env_), expected) << "web, group " << group;
+    }
+}
+
 TEST_F(ResolveFixture, FilePathFromAnItemIsNamedInField3ForGroupAAndField1Otherwise) {
     items_.values["PathA"] = FileWith("from a", "a.txt");
     items_.values["PathB"] = FileWith("from b", "b.txt");
@@ -226,7 +241,7 @@ class TextFileReading : public testing::TestWithParam<FileCase> {};
 TEST_P(TextFileReading, JoinsLinesInTheCodePage) {
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("t.txt")), GetParam().bytes);
-    EXPECT_EQ(ReadTextFile(path), GetParam().expected);
+    EXPECT_EQ(ReadTextFile(path, CodePage::Default()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,9 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextFileReading, UnreadableGivesEmptyText) {
     QTemporaryDir dir;
-    EXPECT_EQ(ReadTextFile(dir.filePath(QStringLiteral("none.txt"))), "");
-    EXPECT_EQ(ReadTextFile(dir.path()), ""); // a folder
-    EXPECT_EQ(ReadTextFile(QString()), "");
+    EXPECT_EQ(ReadTextFile(dir.filePath(QStringLiteral("none.txt")), CodePage::Default()), "");
+    EXPECT_EQ(ReadTextFile(dir.path(), CodePage::Default()), ""); // a folder
+    EXPECT_EQ(ReadTextFile(QString(), CodePage::Default()), "");
 }
 
 } // namespace
