@@ -3,18 +3,12 @@
 #include "actions/ActionContext.h"
 #include "platform/CodePage.h"
 #include "platform/WindowsPath.h"
+#include "values/FileOperations.h"
 #include "values/Placeholders.h"
 #include "values/Transfers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
-
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace formrun {
 
@@ -24,55 +18,46 @@ namespace {
 // shell. Addresses (a scheme of two letters or more) go as they are, paths translated.
 void ShellOpen(const QString &target) {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    const QString argument = scheme.match(target).hasMatch() ? target : LocalFilePath(target);
+    QString argument = scheme.match(target).hasMatch() ? target : LocalFilePath(target);
     if (argument.isEmpty())
         return;
+    // A relative path that starts with "-" would be read as an option by the opener.
+    if (argument.startsWith(u'-'))
+        argument.prepend(QStringLiteral("./"));
     QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
 }
 
-void DeleteFile(const QString &path) {
-    // A file or a link is removed, a link to a folder included; a folder itself is not.
-    const QString local = LocalFilePath(path);
-    const QFileInfo info(local);
-    if (!local.isEmpty() && (info.isSymLink() || !info.isDir()))
-        ::unlink(QFile::encodeName(local).constData());
+// Ends the action with the operation's reason and the paths it concerns.
+void EndOn(const FileFailure &failure, const char *what, const QString &path, const QString &other = {}) {
+    if (!failure)
+        return;
+    const QString paths = other.isEmpty() ? path : path + QStringLiteral(" to ") + other;
+    throw ActionFailure(QStringLiteral("%1 %2: %3").arg(QLatin1String(what), paths, *failure).toLocal8Bit().toStdString());
 }
 
+void DeleteFile(const QString &path) {
+    const QString local = LocalFilePath(path);
+    EndOn(DeleteFileOrLink(local), "cannot delete", local);
+}
+
+// Never replaces an existing target; across file systems the target appears whole or not at all.
 void MoveFile(const QString &source, const QString &target) {
-    // Never replaces an existing target.
     const QString from = LocalFilePath(source);
     const QString to = LocalFilePath(target);
-    if (from.isEmpty() || to.isEmpty() || QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-        return;
-    QFile::rename(from, to);
+    EndOn(MoveFileOrFolder(from, to), "cannot move", from, to);
 }
 
+// Replaces an existing target, which keeps its old contents if the copy fails.
 void CopyFile(const QString &source, const QString &target) {
-    // Replaces an existing target, which keeps its old contents if the copy fails.
-    QFile from(LocalFilePath(source));
+    const QString from = LocalFilePath(source);
     const QString to = LocalFilePath(target);
-    if (to.isEmpty() || !from.open(QIODevice::ReadOnly))
-        return;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    // The copy has the source's permission bits, as a copy keeps the file's attributes: a
-    // private file stays private, a script keeps its run bit. Set on the new file before it
-    // takes the target's place, so it is never seen with other bits.
-    struct stat status {};
-    if (::fstat(from.handle(), &status) != 0 || ::fchmod(out.handle(), status.st_mode & 0777) != 0)
-        return;
-    char buffer[1 << 16];
-    for (qint64 n; (n = from.read(buffer, sizeof buffer)) > 0;)
-        out.write(buffer, n);
-    out.commit();
+    EndOn(CopyRegularFile(from, to), "cannot copy", from, to);
 }
 
+// The old file stays whole until the new text is: a full disk loses nothing.
 void WriteTextFile(const QString &path, const QString &text, const CodePage &codePage) {
-    QFile file(LocalFilePath(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ActionFailure("the text file cannot be created");
-    file.write(codePage.Encode(text) + "\r\n");
+    const QString local = LocalFilePath(path);
+    EndOn(WriteWholeFile(local, codePage.Encode(text) + "\r\n"), "cannot write the text file", local);
 }
 
 } // namespace

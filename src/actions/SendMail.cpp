@@ -249,6 +249,11 @@ void SendMailRequest(const MailRequest &request) {
     if (!request.User.isEmpty()) {
         SetCurlOption(c, CURLOPT_USERNAME, userBytes.constData());
         SetCurlOption(c, CURLOPT_PASSWORD, passwordBytes.constData());
+        // The author chose a plain exchange: the login is sent as it is, and that is said.
+        if (!request.StartTls)
+            Diagnose(QStringLiteral("mail to %1:%2: the login goes without TLS, readable on the way")
+                         .arg(QString::fromUtf8(request.Host))
+                         .arg(request.Port));
     }
 
     SetCurlOption(c, CURLOPT_MAIL_FROM, request.Sender.Envelope.constData());

@@ -1,21 +1,48 @@
 #include "values/TextFiles.h"
 
 #include "platform/CodePage.h"
+#include "platform/PrivateFiles.h"
 #include "platform/WindowsPath.h"
 
-#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace formrun {
 
+namespace {
+
+// The lines joined: a line ends in LF or CR LF; a CR elsewhere is text.
+template <typename Text, typename Char>
+Text JoinLines(const Text &text, Char cr, Char lf) {
+    Text joined;
+    joined.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const Char c = text[i];
+        if (c == lf)
+            continue;
+        if (c == cr && i + 1 < text.size() && text[i + 1] == lf)
+            continue;
+        joined.append(c);
+    }
+    return joined;
+}
+
+} // namespace
+
 QString ReadTextFile(const QString &path, const CodePage &codePage) {
-    QFile file(LocalFilePath(path));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    // Opened without waiting: a FIFO or a device gives empty text, as a missing file does.
+    const FileDescriptor file = OpenRegularFileForReading(LocalFilePath(path));
+    if (!file.IsOpen())
         return QString();
 
     QByteArray bytes;
     char buffer[65536];
     for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
             // Only whole lines count when reading breaks off.
             const qsizetype lastBreak = bytes.lastIndexOf('\n');
@@ -27,18 +54,16 @@ QString ReadTextFile(const QString &path, const CodePage &codePage) {
         bytes.append(buffer, got);
     }
 
-    // A line ends in LF or CR LF; a CR elsewhere is text.
-    QByteArray joined;
-    joined.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\n')
-            continue;
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            continue;
-        joined.append(c);
+    // A byte-order mark says what the text is, whatever the code page: such a file was saved
+    // as Unicode on purpose.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        return JoinLines(text, QChar(u'\r'), QChar(u'\n'));
     }
-    return codePage.Decode(joined);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(JoinLines(bytes.sliced(3), '\r', '\n'));
+    return codePage.Decode(JoinLines(bytes, '\r', '\n'));
 }
 
 } // namespace formrun

@@ -5,7 +5,11 @@
 #include "values/TextFiles.h"
 #include "values/ValueSources.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdint>
 
@@ -251,7 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"LoneCrIsText", "a\rb", "a\rb"},
                     FileCase{"EmptyLines", "\n\r\n\nx", "x"},
                     FileCase{"Empty", "", ""},
-                    FileCase{"EightBitCodePage", "\x80 caf\xe9", QString::fromUtf8("\u20ac caf\u00e9")}),
+                    FileCase{"EightBitCodePage", "\x80 caf\xe9", QString::fromUtf8("\u20ac caf\u00e9")},
+                    // A byte-order mark is unambiguous: it wins over the code page.
+                    FileCase{"Utf8Mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xE2\x82\xAC", QString::fromUtf8("caf\u00e9\u20ac")},
+                    FileCase{"Utf16LittleEndianMark", QByteArray("\xFF\xFE" "c\0\xE9\0\r\0\n\0\xAC\x20\r\0x\0", 16),
+                             QString::fromUtf8("c\u00e9\u20ac\rx")},
+                    FileCase{"Utf16BigEndianMark", QByteArray("\xFE\xFF" "\0c\0\n\x20\xAC", 8), QString::fromUtf8("c\u20ac")},
+                    // Without a mark, bytes that look like UTF-8 are the code page's.
+                    FileCase{"NoMarkNoGuess", "caf\xC3\xA9", QString::fromUtf8("caf\u00c3\u00a9")}),
     [](const testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
 
 TEST(TextFileReading, UnreadableGivesEmptyText) {
@@ -259,6 +270,13 @@ TEST(TextFileReading, UnreadableGivesEmptyText) {
     EXPECT_EQ(ReadTextFile(dir.filePath(QStringLiteral("none.txt")), CodePage::Default()), "");
     EXPECT_EQ(ReadTextFile(dir.path(), CodePage::Default()), ""); // a folder
     EXPECT_EQ(ReadTextFile(QString(), CodePage::Default()), "");
+    // A FIFO gives empty text at once: nothing waits for a writer that never comes.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(ReadTextFile(fifo, CodePage::Default()), "");
+    EXPECT_LT(took.elapsed(), 5000);
 }
 
 } // namespace
