@@ -54,16 +54,16 @@ TEST_F(SelfRaising, TheShowSlotRunsOncePerShowing) {
                                  "items": [{"ItemType": 13, "Name": "Log", "Width": 100, "Height": 100}]})";
     const struct {
         const char *what;
-        std::vector<int> actions;
+        std::vector<ActionId> actions;
     } cases[] = {
-        {"kiosk mode", {23}},
-        {"hide then show", {2, 3}},
-        {"tray minimise then restore", {14, 15}},
-        {"show while shown", {3, 3}},
+        {"kiosk mode", {ActionId::ToggleKioskMode}},
+        {"hide then show", {ActionId::HideForm, ActionId::ShowForm}},
+        {"tray minimise then restore", {ActionId::MinimizeToTray, ActionId::RestoreFromTray}},
+        {"show while shown", {ActionId::ShowForm, ActionId::ShowForm}},
     };
     for (const auto &c : cases) {
         std::vector<TAction> list;
-        for (int id : c.actions)
+        for (ActionId id : c.actions)
             list.push_back(Act(id));
         TAction log = Act(ActionId::AddListEntry, {QStringLiteral("shown")});
         log.Text(0, 5) = QStringLiteral("Log");
@@ -75,7 +75,7 @@ TEST_F(SelfRaising, TheShowSlotRunsOncePerShowing) {
         EXPECT_EQ(Component(run.Inspect, QStringLiteral("Log")).value(QStringLiteral("Items")),
                   QJsonValue(QJsonArray{QStringLiteral("shown")}))
             << c.what;
-        EXPECT_EQ(form.value(QStringLiteral("KioskMode")), QJsonValue(c.actions == std::vector<int>{23})) << c.what;
+        EXPECT_EQ(form.value(QStringLiteral("KioskMode")), QJsonValue(c.actions == std::vector<ActionId>{ActionId::ToggleKioskMode})) << c.what;
     }
 }
 
