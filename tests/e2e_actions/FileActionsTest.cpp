@@ -64,6 +64,29 @@ TEST_F(FileActions, WriteMoveCopyAndDelete) {
     EXPECT_TRUE(QFileInfo(Files("real-folder")).isDir());
 }
 
+// Each file action that fails says, with --diagnose, what it could not do, to which paths and
+// why; the files stay as they were.
+TEST_F(FileActions, FailuresAreSaidWithThePathsAndTheReason) {
+    WriteFile(Files("stays.txt"), "old");
+    WriteFile(Files("taken.txt"), "taken");
+    const QString app = App("{}", {Act(ActionId::MoveFile, {Files("stays.txt"), Files("taken.txt")}),
+                                   Act(ActionId::CopyFile, {Files("missing.txt"), Files("copy.txt")}),
+                                   Act(ActionId::WriteTextFile, {Files("no/such/folder/out.txt")}),
+                                   Act(ActionId::DeleteFile, {Files("gone.txt")})});
+    const ProgramRun run = RunApp(app, {QStringLiteral("--diagnose")});
+    ASSERT_TRUE(run.ExitedWith(0)) << run.Err.constData();
+    const QString said = QString::fromLocal8Bit(run.Err);
+    for (const QString &expected :
+         {QStringLiteral("cannot move %1 to %2: the target exists").arg(Files("stays.txt"), Files("taken.txt")),
+          QStringLiteral("cannot copy %1 to %2: No such file or directory").arg(Files("missing.txt"), Files("copy.txt")),
+          QStringLiteral("cannot write the text file %1: No such file or directory").arg(Files("no/such/folder/out.txt")),
+          QStringLiteral("cannot delete %1: No such file or directory").arg(Files("gone.txt"))})
+        EXPECT_TRUE(said.contains(expected)) << expected.toStdString() << "\n" << run.Err.constData();
+    EXPECT_EQ(ReadFile(Files("stays.txt")), "old");
+    EXPECT_EQ(ReadFile(Files("taken.txt")), "taken");
+    EXPECT_FALSE(QFileInfo::exists(Files("copy.txt")));
+}
+
 // Values taken from a text file, a web address and both registry files of a Wine prefix
 // reach the items, and placeholders carry them into a written file.
 TEST_F(FileActions, ValuesFromFileWebAndRegistryFillPlaceholders) {
@@ -120,18 +143,20 @@ TEST_F(FileActions, ShellOpenHandsTheOpenerOneArgument) {
 
     const QString app = App("{}", {Act(ActionId::ShellOpen, {QStringLiteral("https://example.org/find?q=[desktop]&x=a b")}),
                                    Act(ActionId::ShellOpen, {QStringLiteral("[desktop]/notes; rm -rf x.txt")}),
-                                   Act(ActionId::ShellOpenPath, {QStringLiteral("[desktop]\\report.txt")})});
+                                   Act(ActionId::ShellOpenPath, {QStringLiteral("[desktop]\\report.txt")}),
+                                   // A relative name that starts with a dash is no option of the opener's.
+                                   Act(ActionId::ShellOpen, {QStringLiteral("-n report.txt")})});
     const ProgramRun run = RunApp(app);
     ASSERT_TRUE(run.ExitedWith(0)) << run.Err.constData();
 
-    // The opener runs detached: wait for its three calls.
+    // The opener runs detached: wait for its four calls.
     QStringList seen;
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 20000) {
         const QStringList done = QDir(calls).entryList({QStringLiteral("call-*")}, QDir::Files);
         if (std::none_of(done.begin(), done.end(), [](const QString &f) { return f.endsWith(u".part"); }) &&
-            done.size() >= 3) {
+            done.size() >= 4) {
             for (const QString &file : done)
                 seen << QString::fromUtf8(ReadFile(calls + u'/' + file));
             break;
@@ -141,7 +166,8 @@ TEST_F(FileActions, ShellOpenHandsTheOpenerOneArgument) {
     seen.sort();
     QStringList expected{QStringLiteral("https://example.org/find?q=[desktop]&x=a b") + QChar(0),
                          QStringLiteral("[desktop]/notes; rm -rf x.txt") + QChar(0),
-                         Home() + QStringLiteral("/Desktop/report.txt") + QChar(0)};
+                         Home() + QStringLiteral("/Desktop/report.txt") + QChar(0),
+                         QStringLiteral("./-n report.txt") + QChar(0)};
     expected.sort();
     EXPECT_EQ(seen, expected);
 }
