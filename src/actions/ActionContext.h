@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <optional>
-
 #include <stdexcept>
 
 namespace formrun {
