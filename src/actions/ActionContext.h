@@ -4,12 +4,14 @@
 // that end an action when they find nothing of the expected kind.
 
 #include "actions/ActionHost.h"
+#include "project/ControlClass.h"
 #include "values/ItemValues.h"
 #include "values/PathMacros.h"
 #include "values/ValueSources.h"
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace formrun {
@@ -34,9 +36,9 @@ struct ActionContext {
     int32_t N(const TAction &action, int group) { return ResolveInteger(action, group, Values); }
     QString TMacros(const TAction &action, int group) { return ExpandPathMacros(T(action, group), Folders); }
 
-    // The component named NAME (letter case ignored), and its class name; fails without one.
+    // The component named NAME (letter case ignored), and its class; fails without one.
     QObject *Find(const QString &name) const;
-    QString ClassOf(const QObject *object) const;
+    std::optional<ControlClass> ClassOf(const QObject *object) const;
     // The component named NAME as a T; an item of another kind ends the action.
     template <typename T>
     T *Target(const QString &name) const {

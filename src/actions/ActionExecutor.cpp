@@ -30,7 +30,7 @@ QObject *ActionContext::Find(const QString &name) const {
     return object;
 }
 
-QString ActionContext::ClassOf(const QObject *object) const { return Form.Components().ClassOf(object); }
+std::optional<ControlClass> ActionContext::ClassOf(const QObject *object) const { return Form.Components().ClassOf(object); }
 
 int32_t ActionContext::KindOf(const QObject *control) const {
     const auto &items = Form.Project().ItemTable;
@@ -73,7 +73,7 @@ bool TActionExecutor::ConditionPasses(const TAction &action) {
     case ConditionId::MatchingEntriesChecked:
     case ConditionId::MatchingEntriesUnchecked: {
         auto *list = c.Target<QListWidget>(name);
-        if (c.ClassOf(list) != u"TCheckListBox")
+        if (c.ClassOf(list) != ControlClass::TCheckListBox)
             throw ActionFailure("not a check list box");
         const Qt::CheckState wanted =
             static_cast<ConditionId>(action.ConditionID) == ConditionId::MatchingEntriesChecked ? Qt::Checked : Qt::Unchecked;

@@ -5,6 +5,7 @@
 #include "items/ControlKinds.h"
 #include "items/Controls.h"
 #include "items/ItemEvents.h"
+#include "items/ItemKinds.h"
 #include "items/Pictures.h"
 #include "items/WebControls.h"
 #include "platform/WindowsPath.h"
@@ -63,18 +64,9 @@ void ClickItem(ActionContext &c, QObject *target) {
         c.Raise(box->isChecked() ? EventSlot::CheckBoxChecked : EventSlot::CheckBoxUnchecked, box);
         return;
     }
-    using S = EventSlot;
-    static const std::map<int32_t, EventSlot> clickSlots{
-        {ItemButton, S::ButtonClick},         {ItemImage, S::ImageClick},
-        {ItemLabel, S::LabelClick},           {ItemRadioGroup, S::RadioButtonGroupClick},
-        {ItemTextBox, S::TextBoxClick},       {ItemTextField, S::TextFieldClick},
-        {ItemNumberField, S::NumberFieldClick}, {ItemDateSelector, S::MonthCalendarClick},
-        {ItemTextList, S::ListBoxClick},      {ItemMediaPlayer, S::MediaPlayerClick},
-        {ItemImageButton, S::ImageButtonClick},
-    };
-    const auto slot = clickSlots.find(c.KindOf(control));
-    if (slot != clickSlots.end())
-        c.Raise(slot->second, control);
+    const ItemKindRow *kind = FindItemKind(c.KindOf(control));
+    if (kind && kind->Click)
+        c.Raise(*kind->Click, control);
 }
 
 void SetChecked(ActionContext &c, QCheckBox *box, bool checked) {
@@ -159,7 +151,7 @@ void DeleteRadioEntry(QGroupBox *group, int32_t index) {
 // The image an action loads a picture into: an image or an image button, nothing else.
 QLabel *PictureTarget(ActionContext &c, const TAction &action) {
     QObject *target = c.Find(Target(action));
-    if (c.ClassOf(target) != u"TImage")
+    if (c.ClassOf(target) != ControlClass::TImage)
         throw ActionFailure("the item shows no picture");
     return qobject_cast<QLabel *>(target);
 }
@@ -277,7 +269,7 @@ void SetListEntry(ActionContext &c, TAction &action) { // the text from group b 
     const QString text = c.TMacros(action, 1);
     const int32_t index = c.N(action, 0);
     QListWidget *list = TextOrCheckList(c, action);
-    SetListEntry(list, index, text, c.ClassOf(list) == u"TCheckListBox");
+    SetListEntry(list, index, text, c.ClassOf(list) == ControlClass::TCheckListBox);
 }
 
 void DeleteListEntry(ActionContext &c, TAction &action) {
@@ -288,7 +280,7 @@ void DeleteListEntry(ActionContext &c, TAction &action) {
 void AddListEntry(ActionContext &c, TAction &action) {
     const QString text = c.TMacros(action, 0);
     QListWidget *list = TextOrCheckList(c, action);
-    SetListEntry(list, -1, text, c.ClassOf(list) == u"TCheckListBox");
+    SetListEntry(list, -1, text, c.ClassOf(list) == ControlClass::TCheckListBox);
 }
 
 void SetNumber(ActionContext &c, TAction &action) { // the field's text becomes the value, and so raises its change

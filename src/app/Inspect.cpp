@@ -5,22 +5,13 @@
 #include "items/ControlKinds.h"
 #include "items/Controls.h"
 #include "items/ItemFonts.h"
-#include "items/WebControls.h"
 #include "media/Core.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QJsonArray>
-#include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSpinBox>
 #include <QSystemTrayIcon>
-#include <QTabWidget>
 
 namespace formrun {
 
@@ -69,143 +60,12 @@ QJsonObject MediaState(const Core &player) {
                        {QStringLiteral("Window"), player.MediaWindow() != 0}};
 }
 
-QJsonArray Texts(const QStringList &list) { return QJsonArray::fromStringList(list); }
-
-QStringList ListEntries(const QListWidget *list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->item(i)->text();
-    return entries;
-}
-
-// What a control holds beyond its text, under the control library's property names.
-void AddCheckBoxState(QJsonObject &out, const QObject *object) {
-    if (const auto *box = qobject_cast<const QAbstractButton *>(object))
-        out.insert(QStringLiteral("Checked"), box->isChecked());
-}
-
-void AddComboState(QJsonObject &out, const QObject *object) {
-    const auto *combo = qobject_cast<const QComboBox *>(object);
-    if (!combo)
-        return;
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    out.insert(QStringLiteral("Items"), Texts(items));
-    out.insert(QStringLiteral("ItemIndex"), combo->currentIndex());
-}
-
-void AddListState(QJsonObject &out, const QObject *object) {
-    if (const auto *list = qobject_cast<const QListWidget *>(object)) {
-        out.insert(QStringLiteral("Items"), Texts(ListEntries(list)));
-        out.insert(QStringLiteral("ItemIndex"), list->currentRow());
-    }
-}
-
-void AddCheckListState(QJsonObject &out, const QObject *object) {
-    AddListState(out, object);
-    if (const auto *list = qobject_cast<const QListWidget *>(object)) {
-        QJsonArray checked;
-        for (int i = 0; i < list->count(); ++i)
-            checked.append(list->item(i)->checkState() == Qt::Checked);
-        out.insert(QStringLiteral("Checked"), checked);
-    }
-}
-
-void AddRadioState(QJsonObject &out, const QObject *object) {
-    const auto *group = qobject_cast<const QGroupBox *>(object);
-    if (!group)
-        return;
-    QStringList items;
-    int checked = -1;
-    const QList<QAbstractButton *> entries = RadioEntries(group);
-    for (int i = 0; i < entries.size(); ++i) {
-        items << entries[i]->text();
-        if (entries[i]->isChecked())
-            checked = i;
-    }
-    out.insert(QStringLiteral("Items"), Texts(items));
-    out.insert(QStringLiteral("ItemIndex"), checked);
-}
-
-void AddNumberState(QJsonObject &out, const QObject *object) {
-    if (const auto *spin = qobject_cast<const QSpinBox *>(object))
-        out.insert(QStringLiteral("Value"), spin->value());
-}
-
-void AddCalendarState(QJsonObject &out, const QObject *object) {
-    if (const auto *calendar = qobject_cast<const QCalendarWidget *>(object))
-        out.insert(QStringLiteral("Date"), calendar->selectedDate().toString(Qt::ISODate));
-}
-
-void AddPageControlState(QJsonObject &out, const QObject *object) {
-    if (const auto *tabs = qobject_cast<const QTabWidget *>(object)) {
-        out.insert(QStringLiteral("ActivePage"), tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString());
-        out.insert(QStringLiteral("ActivePageIndex"), tabs->currentIndex());
-    }
-}
-
-// An image that holds a picture shows it instead of a caption.
-void AddImageState(QJsonObject &out, const QObject *object) {
-    const auto *image = qobject_cast<const QLabel *>(object);
-    if (!image)
-        return;
-    const QPixmap picture = image->pixmap();
-    out.insert(QStringLiteral("Picture"), QJsonObject{{QStringLiteral("Empty"), picture.isNull()},
-                                                      {QStringLiteral("Width"), picture.width()},
-                                                      {QStringLiteral("Height"), picture.height()}});
-    if (!picture.isNull())
-        out.remove(QStringLiteral("Caption"));
-}
-
-void AddBrowserState(QJsonObject &out, const QObject *object) {
-    if (const auto *browser = qobject_cast<const TWebBrowser *>(object))
-        out.insert(QStringLiteral("LocationURL"), browser->LocationURL());
-}
-
-void AddFlashState(QJsonObject &out, const QObject *object) {
-    if (const auto *flash = qobject_cast<const TShockwaveFlash *>(object))
-        out.insert(QStringLiteral("Movie"), flash->Movie());
-}
-
-struct ClassState {
-    QLatin1String className;
-    void (*add)(QJsonObject &out, const QObject *object);
-};
-
-constexpr ClassState ClassStates[] = {
-    {QLatin1String("TCheckBox"), AddCheckBoxState},
-    {QLatin1String("TComboBox"), AddComboState},
-    {QLatin1String("TListBox"), AddListState},
-    {QLatin1String("TCheckListBox"), AddCheckListState},
-    {QLatin1String("TRadioGroup"), AddRadioState},
-    {QLatin1String("TSpinEdit"), AddNumberState},
-    {QLatin1String("TMonthCalendar"), AddCalendarState},
-    {QLatin1String("TPageControl"), AddPageControlState},
-    {QLatin1String("TImage"), AddImageState},
-    {QLatin1String("TWebBrowser"), AddBrowserState},
-    {QLatin1String("TShockwaveFlash"), AddFlashState},
-};
-
-// The text under its property name, then the state of the class.
-void AddControlState(QJsonObject &out, const QObject *object, const QString &className) {
-    const ControlKind *kind = FindControlKind(className);
-    if (kind && !kind->TextProperty.isEmpty()) {
-        if (const std::optional<QString> text = ShownText(className, object))
-            out.insert(QString(kind->TextProperty), *text);
-    }
-    for (const ClassState &state : ClassStates) {
-        if (className == state.className)
-            state.add(out, object);
-    }
-}
-
 QJsonObject ComponentState(const TProgramForm &form, const ComponentIndex::Entry &entry) {
-    QJsonObject out{{QStringLiteral("Name"), entry.Name}, {QStringLiteral("Class"), entry.ClassName}};
+    QJsonObject out{{QStringLiteral("Name"), entry.Name}, {QStringLiteral("Class"), QString(ControlClassName(entry.Class))}};
     if (const auto *w = qobject_cast<const QWidget *>(entry.Object.data())) {
         out.insert(QStringLiteral("Parent"), ParentName(form, w));
         // Every page of a tab menu has the size of the page area, shown or not.
-        const QWidget *stack = entry.ClassName == u"TTabSheet" ? w->parentWidget() : nullptr;
+        const QWidget *stack = entry.Class == ControlClass::TTabSheet ? w->parentWidget() : nullptr;
         const QRect geometry = stack ? stack->rect() : w->geometry();
         out.insert(QStringLiteral("Left"), geometry.x());
         out.insert(QStringLiteral("Top"), geometry.y());
@@ -220,7 +80,7 @@ QJsonObject ComponentState(const TProgramForm &form, const ComponentIndex::Entry
         out.insert(QStringLiteral("Visible"), action->isVisible());
         out.insert(QStringLiteral("Enabled"), action->isEnabled());
     }
-    AddControlState(out, entry.Object.data(), entry.ClassName);
+    AddControlState(out, entry.Class, entry.Object.data());
     return out;
 }
 

@@ -127,7 +127,7 @@ void TProgramForm::CreateDesignTimeContent() {
     const auto &designTime = DesignTimeComponents();
     Q_ASSERT(objects.size() == designTime.size());
     for (size_t i = 0; i < objects.size(); ++i)
-        components_.Add(objects[i], designTime[i].Name, designTime[i].ClassName);
+        components_.Add(objects[i], designTime[i].Name, designTime[i].Class);
 
     resize(629, 442);
 }

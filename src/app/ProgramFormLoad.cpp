@@ -162,7 +162,7 @@ void TProgramForm::ApplyMenu() {
             for (const TMenuEntryData &sub : top.SubEntries) {
                 QAction *action = menu->addAction(QString());
                 SetEntryCaption(action, sub.Caption);
-                components_.Add(action, sub.Name, QStringLiteral("TMenuItem"));
+                components_.Add(action, sub.Name, ControlClass::TMenuItem);
                 connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
             }
         } else {
@@ -170,7 +170,7 @@ void TProgramForm::ApplyMenu() {
             SetEntryCaption(entry, top.Entry.Caption);
             connect(entry, &QAction::triggered, this, [this, entry] { MenuItemClick(entry); });
         }
-        components_.Add(entry, top.Entry.Name, QStringLiteral("TMenuItem"));
+        components_.Add(entry, top.Entry.Name, ControlClass::TMenuItem);
         bar->addAction(entry);
     }
     bar->setVisible(!project_.Menu.empty());

@@ -4,20 +4,20 @@
 
 namespace formrun {
 
-bool ComponentIndex::Add(QObject *object, const QString &name, const QString &className) {
+bool ComponentIndex::Add(QObject *object, const QString &name, ControlClass controlClass) {
     if (!IsValidComponentName(name) || IsTaken(name))
         return false;
     if (name.isEmpty())
         return true;
     object->setObjectName(name);
     byFoldedName_.insert(name.toCaseFolded(), entries_.size());
-    Append({name, className, object});
+    Append({name, controlClass, object});
     return true;
 }
 
-void ComponentIndex::Record(QObject *object, const QString &name, const QString &className) {
+void ComponentIndex::Record(QObject *object, const QString &name, ControlClass controlClass) {
     if (!name.isEmpty())
-        Append({name, className, object, false});
+        Append({name, controlClass, object, false});
 }
 
 void ComponentIndex::Append(Entry entry) {
@@ -38,11 +38,11 @@ QObject *ComponentIndex::Find(const QString &name) const {
     return entries_[*it].Object.data();
 }
 
-QString ComponentIndex::ClassOf(const QObject *object) const {
+std::optional<ControlClass> ComponentIndex::ClassOf(const QObject *object) const {
     const auto it = byObject_.constFind(object);
     if (!object || it == byObject_.constEnd() || entries_[*it].Object.data() != object)
-        return QString();
-    return entries_[*it].ClassName;
+        return std::nullopt;
+    return entries_[*it].Class;
 }
 
 } // namespace formrun

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "project/ControlClass.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace formrun {
@@ -16,7 +19,7 @@ class ComponentIndex {
 public:
     struct Entry {
         QString Name;
-        QString ClassName; // the control library's class name: "TButton", "TMenuItem"
+        ControlClass Class;
         QPointer<QObject> Object;
         bool Searchable = true; // false: listed for inspection, not found by the search
     };
@@ -25,19 +28,19 @@ public:
     // as the control library refused it, when NAME is not a valid component name or another
     // component already has it: then OBJECT stays unnamed and false is returned. An empty
     // name is accepted and leaves the object unnamed and unlisted.
-    bool Add(QObject *object, const QString &name, const QString &className);
+    bool Add(QObject *object, const QString &name, ControlClass controlClass);
 
     // Lists a named component that belongs to another owner (tab pages, tray buttons): it
     // shows in the creation order but the form's search does not find it.
-    void Record(QObject *object, const QString &name, const QString &className);
+    void Record(QObject *object, const QString &name, ControlClass controlClass);
 
     // The component named NAME, letter case ignored; null for an empty or unknown name.
     QObject *Find(const QString &name) const;
     bool IsTaken(const QString &name) const { return Find(name) != nullptr; }
 
-    // The class name OBJECT was first listed with, searchable or not; empty for an object
-    // that is not listed (or no longer alive).
-    QString ClassOf(const QObject *object) const;
+    // The class OBJECT was first listed with, searchable or not; none for an object that is
+    // not listed (or no longer alive).
+    std::optional<ControlClass> ClassOf(const QObject *object) const;
 
     const std::vector<Entry> &InCreationOrder() const { return entries_; }
 

@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,79 +164,195 @@ int32_t ListRow(const QObject *o) {
     return list ? list->currentRow() : 0;
 }
 
+// What a control holds beyond its text, under the control library's property names.
+QJsonArray Texts(const QStringList &list) { return QJsonArray::fromStringList(list); }
+
+QStringList ListEntries(const QListWidget *list) {
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    return entries;
+}
+
+void AddCheckBoxState(QJsonObject &out, const QObject *object) {
+    if (const auto *box = qobject_cast<const QAbstractButton *>(object))
+        out.insert(QStringLiteral("Checked"), box->isChecked());
+}
+
+void AddComboState(QJsonObject &out, const QObject *object) {
+    const auto *combo = qobject_cast<const QComboBox *>(object);
+    if (!combo)
+        return;
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    out.insert(QStringLiteral("Items"), Texts(items));
+    out.insert(QStringLiteral("ItemIndex"), combo->currentIndex());
+}
+
+void AddListState(QJsonObject &out, const QObject *object) {
+    if (const auto *list = qobject_cast<const QListWidget *>(object)) {
+        out.insert(QStringLiteral("Items"), Texts(ListEntries(list)));
+        out.insert(QStringLiteral("ItemIndex"), list->currentRow());
+    }
+}
+
+void AddCheckListState(QJsonObject &out, const QObject *object) {
+    AddListState(out, object);
+    if (const auto *list = qobject_cast<const QListWidget *>(object)) {
+        QJsonArray checked;
+        for (int i = 0; i < list->count(); ++i)
+            checked.append(list->item(i)->checkState() == Qt::Checked);
+        out.insert(QStringLiteral("Checked"), checked);
+    }
+}
+
+void AddRadioState(QJsonObject &out, const QObject *object) {
+    const auto *group = qobject_cast<const QGroupBox *>(object);
+    if (!group)
+        return;
+    QStringList items;
+    int checked = -1;
+    const QList<QAbstractButton *> entries = RadioEntries(group);
+    for (int i = 0; i < entries.size(); ++i) {
+        items << entries[i]->text();
+        if (entries[i]->isChecked())
+            checked = i;
+    }
+    out.insert(QStringLiteral("Items"), Texts(items));
+    out.insert(QStringLiteral("ItemIndex"), checked);
+}
+
+void AddNumberState(QJsonObject &out, const QObject *object) {
+    if (const auto *spin = qobject_cast<const QSpinBox *>(object))
+        out.insert(QStringLiteral("Value"), spin->value());
+}
+
+void AddCalendarState(QJsonObject &out, const QObject *object) {
+    if (const auto *calendar = qobject_cast<const QCalendarWidget *>(object))
+        out.insert(QStringLiteral("Date"), calendar->selectedDate().toString(Qt::ISODate));
+}
+
+void AddPageControlState(QJsonObject &out, const QObject *object) {
+    if (const auto *tabs = qobject_cast<const QTabWidget *>(object)) {
+        out.insert(QStringLiteral("ActivePage"), tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString());
+        out.insert(QStringLiteral("ActivePageIndex"), tabs->currentIndex());
+    }
+}
+
+// An image that holds a picture shows it instead of a caption.
+void AddImageState(QJsonObject &out, const QObject *object) {
+    const auto *image = qobject_cast<const QLabel *>(object);
+    if (!image)
+        return;
+    const QPixmap picture = image->pixmap();
+    out.insert(QStringLiteral("Picture"), QJsonObject{{QStringLiteral("Empty"), picture.isNull()},
+                                                      {QStringLiteral("Width"), picture.width()},
+                                                      {QStringLiteral("Height"), picture.height()}});
+    if (!picture.isNull())
+        out.remove(QStringLiteral("Caption"));
+}
+
+void AddBrowserState(QJsonObject &out, const QObject *object) {
+    if (const auto *browser = qobject_cast<const TWebBrowser *>(object))
+        out.insert(QStringLiteral("LocationURL"), browser->LocationURL());
+}
+
+void AddFlashState(QJsonObject &out, const QObject *object) {
+    if (const auto *flash = qobject_cast<const TShockwaveFlash *>(object))
+        out.insert(QStringLiteral("Movie"), flash->Movie());
+}
+
 constexpr QLatin1String Caption("Caption");
 constexpr QLatin1String Text("Text");
 
+using C = ControlClass;
+
+// In the order of ControlClass, so that a class's row is found by its value.
 constexpr ControlKind Kinds[] = {
-    {.ClassName = QLatin1String("TButton"), .TextProperty = Caption, .ShownText = ButtonCaption,
-     .SetText = SetButtonCaption},
-    {.ClassName = QLatin1String("TCheckBox"), .TextProperty = Caption, .ShownText = ButtonCaption,
-     .SetText = SetButtonCaption},
-    {.ClassName = QLatin1String("TLabel"), .TextProperty = Caption, .ShownText = LabelCaption,
-     .SetText = SetLabelCaption},
+    {.Class = C::TButton, .TextProperty = Caption, .ShownText = ButtonCaption, .SetText = SetButtonCaption},
     // An image takes no caption: the set-text actions end on it.
-    {.ClassName = QLatin1String("TImage"), .TextProperty = Caption, .ShownText = LabelCaption},
-    {.ClassName = QLatin1String("TRadioGroup"), .TextProperty = Caption, .ShownText = GroupTitle,
-     .SetText = SetGroupTitle},
-    {.ClassName = QLatin1String("TMemo"), .TextProperty = Text, .ShownText = MemoText, .SetText = SetMemoText,
+    {.Class = C::TImage, .TextProperty = Caption, .ShownText = LabelCaption, .AddState = AddImageState},
+    {.Class = C::TLabel, .TextProperty = Caption, .ShownText = LabelCaption, .SetText = SetLabelCaption},
+    {.Class = C::TRadioGroup, .TextProperty = Caption, .ShownText = GroupTitle, .SetText = SetGroupTitle,
+     .AddState = AddRadioState},
+    {.Class = C::TCheckBox, .TextProperty = Caption, .ShownText = ButtonCaption, .SetText = SetButtonCaption,
+     .AddState = AddCheckBoxState},
+    {.Class = C::TMemo, .TextProperty = Text, .ShownText = MemoText, .SetText = SetMemoText,
      .Value = [](QObject *o) { return WithCrLf(MemoText(o)); }, .CrLfLines = true},
-    {.ClassName = QLatin1String("TEdit"), .TextProperty = Text, .ShownText = EditText, .SetText = SetEditText,
+    {.Class = C::TComboBox, .TextProperty = Text, .ShownText = ComboText, .SetText = SelectComboEntry,
+     .Value = [](QObject *o) { return ComboText(o); }, .AddState = AddComboState},
+    {.Class = C::TPageControl, .AddState = AddPageControlState},
+    {.Class = C::TTabSheet, .TextProperty = Caption, .ShownText = PageCaption},
+    {.Class = C::TCheckListBox, .AddState = AddCheckListState},
+    {.Class = C::TEdit, .TextProperty = Text, .ShownText = EditText, .SetText = SetEditText,
      .Value = [](QObject *o) { return EditText(o); }},
-    {.ClassName = QLatin1String("TSpinEdit"), .TextProperty = Text, .ShownText = SpinText, .SetText = SetSpinText,
-     .Value = SpinValue, .Number = SpinNumber},
-    {.ClassName = QLatin1String("TComboBox"), .TextProperty = Text, .ShownText = ComboText,
-     .SetText = SelectComboEntry, .Value = [](QObject *o) { return ComboText(o); }},
-    {.ClassName = QLatin1String("TListBox"), .Value = SelectedListEntry, .Number = ListRow},
-    {.ClassName = QLatin1String("TCheckListBox")},
-    {.ClassName = QLatin1String("TMonthCalendar"), .Value = CalendarDate},
-    {.ClassName = QLatin1String("TWebBrowser"), .Value = BrowserMarkup},
-    {.ClassName = QLatin1String("TShockwaveFlash")},
-    {.ClassName = QLatin1String("TPageControl")},
-    {.ClassName = QLatin1String("TTabSheet"), .TextProperty = Caption, .ShownText = PageCaption},
-    {.ClassName = QLatin1String("TMenuItem"), .TextProperty = Caption, .ShownText = MenuCaption},
-    {.ClassName = QLatin1String("TPanel")},
-    {.ClassName = QLatin1String("TMainMenu")},
-    {.ClassName = QLatin1String("TPopupMenu")},
-    {.ClassName = QLatin1String("TTrayIcon")},
-    {.ClassName = QLatin1String("TTimer")},
+    {.Class = C::TSpinEdit, .TextProperty = Text, .ShownText = SpinText, .SetText = SetSpinText, .Value = SpinValue,
+     .Number = SpinNumber, .AddState = AddNumberState},
+    {.Class = C::TMonthCalendar, .Value = CalendarDate, .AddState = AddCalendarState},
+    {.Class = C::TListBox, .Value = SelectedListEntry, .Number = ListRow, .AddState = AddListState},
+    {.Class = C::TWebBrowser, .Value = BrowserMarkup, .AddState = AddBrowserState},
+    {.Class = C::TPanel},
+    {.Class = C::TShockwaveFlash, .AddState = AddFlashState},
+    {.Class = C::TMenuItem, .TextProperty = Caption, .ShownText = MenuCaption},
+    {.Class = C::TMainMenu},
+    {.Class = C::TPopupMenu},
+    {.Class = C::TTrayIcon},
+    {.Class = C::TTimer},
 };
+static_assert(std::size(Kinds) == ControlClassCount);
+
+constexpr bool InClassOrder() {
+    for (int i = 0; i < ControlClassCount; ++i) {
+        if (static_cast<int>(Kinds[i].Class) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(InClassOrder());
 
 } // namespace
 
-const ControlKind *FindControlKind(QAnyStringView className) {
-    for (const ControlKind &kind : Kinds) {
-        if (className == kind.ClassName)
-            return &kind;
-    }
-    return nullptr;
+const ControlKind *FindControlKind(std::optional<ControlClass> controlClass) {
+    return controlClass ? &Kinds[static_cast<int>(*controlClass)] : nullptr;
 }
 
-std::optional<QString> ControlText(QAnyStringView className, const QObject *object) {
-    const ControlKind *kind = FindControlKind(className);
+std::optional<QString> ControlText(std::optional<ControlClass> controlClass, const QObject *object) {
+    const ControlKind *kind = FindControlKind(controlClass);
     if (!kind || !kind->SetText)
         return std::nullopt;
     const std::optional<QString> shown = kind->ShownText(object);
     return kind->CrLfLines ? WithCrLf(shown) : shown;
 }
 
-bool SetControlText(QAnyStringView className, QObject *object, const QString &text) {
-    const ControlKind *kind = FindControlKind(className);
+bool SetControlText(std::optional<ControlClass> controlClass, QObject *object, const QString &text) {
+    const ControlKind *kind = FindControlKind(controlClass);
     return kind && kind->SetText && kind->SetText(object, text);
 }
 
-std::optional<QString> ShownText(QAnyStringView className, const QObject *object) {
-    const ControlKind *kind = FindControlKind(className);
+std::optional<QString> ShownText(std::optional<ControlClass> controlClass, const QObject *object) {
+    const ControlKind *kind = FindControlKind(controlClass);
     return kind && kind->ShownText ? kind->ShownText(object) : std::nullopt;
 }
 
-std::optional<QString> ControlValue(QAnyStringView className, QObject *object) {
-    const ControlKind *kind = FindControlKind(className);
+std::optional<QString> ControlValue(std::optional<ControlClass> controlClass, QObject *object) {
+    const ControlKind *kind = FindControlKind(controlClass);
     return kind && kind->Value ? kind->Value(object) : std::nullopt;
 }
 
-int32_t ControlNumber(QAnyStringView className, const QObject *object) {
-    const ControlKind *kind = FindControlKind(className);
+int32_t ControlNumber(std::optional<ControlClass> controlClass, const QObject *object) {
+    const ControlKind *kind = FindControlKind(controlClass);
     return kind && kind->Number ? kind->Number(object) : 0;
+}
+
+void AddControlState(QJsonObject &out, ControlClass controlClass, const QObject *object) {
+    const ControlKind &kind = *FindControlKind(controlClass);
+    if (!kind.TextProperty.isEmpty()) {
+        if (const std::optional<QString> text = kind.ShownText(object))
+            out.insert(QString(kind.TextProperty), *text);
+    }
+    if (kind.AddState)
+        kind.AddState(out, object);
 }
 
 QList<QAbstractButton *> RadioEntries(const QGroupBox *group) { return group->findChildren<QAbstractButton *>(); }

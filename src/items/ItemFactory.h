@@ -21,6 +21,7 @@ class QWidget;
 namespace formrun {
 
 class ItemHost;
+struct ItemSetup;
 
 // One tab menu: its pages in order.
 struct TMyPageControl {
@@ -55,7 +56,8 @@ public:
     void ClearTabMenus() { tabMenus_.clear(); }
     void ClearTrayButtons() { trayButtons_.clear(); }
 
-    // Item I right after its block was read: every kind but 2, 15, 17 and 18 is made now.
+    // Item I right after its block was read: every kind that makes a control and does not
+    // wait for its files is made now.
     void CreateEarlyItem(int i);
     // Image, flash and image-button items once their files are extracted (their records
     // name the extracted files). Their parent is resolved like an early item's, so an image
@@ -83,22 +85,18 @@ public:
     const std::vector<QAction *> &TrayButtons() const { return trayButtons_; }
     const std::map<int, ImageButtonPictures> &ImageButtons() const { return imageButtons_; }
 
-    // The control class an item kind makes ("TButton", "TPanel" for a media player, ...);
-    // nothing for kinds that make no control.
-    static const char *ClassNameOf(int32_t itemType);
+    // The steps of the item kinds (items/ItemKinds) that work on the factory's tables and
+    // the form.
+    ComponentIndex &Components() const;
+    void Raise(EventSlot slot, QObject *sender) const;
+    void AddTabPages(ItemSetup &s, QTabWidget *w);
+    QWidget *MakeWebBrowser(ItemSetup &s);
+    QWidget *MakeMediaPlayer(ItemSetup &s);
+    QWidget *MakeFlash(ItemSetup &s);
+    QWidget *MakeTrayButton(ItemSetup &s);
 
 private:
-    struct Setup;
-    struct Kind;
-    static const Kind *FindKind(int32_t itemType);
-
     QWidget *ResolveParent(const TItem &item) const;
-    void Raise(EventSlot slot, QObject *sender) const;
-    void AddTabPages(Setup &s, QTabWidget *w);
-    QWidget *MakeWebBrowser(Setup &s);
-    QWidget *MakeMediaPlayer(Setup &s);
-    QWidget *MakeFlash(Setup &s);
-    QWidget *MakeTrayButton(Setup &s);
 
     ItemHost &host_;
     std::vector<TMyPageControl> tabMenus_;

@@ -13,14 +13,14 @@ QString PoolPanelName(int poolIndex) { return QStringLiteral("Panel%1").arg(pool
 
 const std::vector<DesignTimeComponent> &DesignTimeComponents() {
     static const std::vector<DesignTimeComponent> components = [] {
-        std::vector<DesignTimeComponent> list{{QStringLiteral("Image1"), QStringLiteral("TImage")},
-                                              {QStringLiteral("Image2"), QStringLiteral("TImage")}};
+        std::vector<DesignTimeComponent> list{{QStringLiteral("Image1"), ControlClass::TImage},
+                                              {QStringLiteral("Image2"), ControlClass::TImage}};
         for (int i = 0; i < PanelPoolSize; ++i)
-            list.push_back({PoolPanelName(i), QStringLiteral("TPanel")});
-        list.push_back({QStringLiteral("MainMenu1"), QStringLiteral("TMainMenu")});
-        list.push_back({QStringLiteral("PopupMenu1"), QStringLiteral("TPopupMenu")});
-        list.push_back({QStringLiteral("TrayIcon1"), QStringLiteral("TTrayIcon")});
-        list.push_back({QStringLiteral("Timer1"), QStringLiteral("TTimer")});
+            list.push_back({PoolPanelName(i), ControlClass::TPanel});
+        list.push_back({QStringLiteral("MainMenu1"), ControlClass::TMainMenu});
+        list.push_back({QStringLiteral("PopupMenu1"), ControlClass::TPopupMenu});
+        list.push_back({QStringLiteral("TrayIcon1"), ControlClass::TTrayIcon});
+        list.push_back({QStringLiteral("Timer1"), ControlClass::TTimer});
         return list;
     }();
     return components;

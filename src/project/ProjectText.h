@@ -4,6 +4,7 @@
 // at the first line that fails, remembering how far it got so that the form can apply
 // exactly what was read before that point.
 
+#include "project/ControlClass.h"
 #include "project/Records.h"
 
 #include <QStringList>
@@ -45,7 +46,7 @@ struct TProject {
 // the program timer.
 struct DesignTimeComponent {
     QString Name;
-    QString ClassName;
+    ControlClass Class;
 };
 inline constexpr int PanelPoolSize = 40;
 const std::vector<DesignTimeComponent> &DesignTimeComponents();

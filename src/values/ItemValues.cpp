@@ -28,39 +28,39 @@ std::optional<QString> FirstPageCaption(const QObject *object) {
 
 struct OrdinalKind {
     ItemValueKind kind;
-    const char *className;
+    ControlClass controlClass;
 };
 
 // The control class of each kind a placeholder can name. Image buttons are images too.
 constexpr std::array<OrdinalKind, 15> OrdinalKinds{{
-    {ItemValueKind::Button, "TButton"},
-    {ItemValueKind::Image, "TImage"},
-    {ItemValueKind::CheckListBox, "TCheckListBox"},
-    {ItemValueKind::CheckBox, "TCheckBox"},
-    {ItemValueKind::RadioButtonGroup, "TRadioGroup"},
-    {ItemValueKind::TextField, "TEdit"},
-    {ItemValueKind::TextBox, "TMemo"},
-    {ItemValueKind::DropDownMenu, "TComboBox"},
-    {ItemValueKind::NumberField, "TSpinEdit"},
-    {ItemValueKind::WebBrowser, "TWebBrowser"},
-    {ItemValueKind::TextList, "TListBox"},
-    {ItemValueKind::Label, "TLabel"},
-    {ItemValueKind::DateSelector, "TMonthCalendar"},
-    {ItemValueKind::MainMenuItem, "TMenuItem"},
-    {ItemValueKind::TabMenu, "TPageControl"},
+    {ItemValueKind::Button, ControlClass::TButton},
+    {ItemValueKind::Image, ControlClass::TImage},
+    {ItemValueKind::CheckListBox, ControlClass::TCheckListBox},
+    {ItemValueKind::CheckBox, ControlClass::TCheckBox},
+    {ItemValueKind::RadioButtonGroup, ControlClass::TRadioGroup},
+    {ItemValueKind::TextField, ControlClass::TEdit},
+    {ItemValueKind::TextBox, ControlClass::TMemo},
+    {ItemValueKind::DropDownMenu, ControlClass::TComboBox},
+    {ItemValueKind::NumberField, ControlClass::TSpinEdit},
+    {ItemValueKind::WebBrowser, ControlClass::TWebBrowser},
+    {ItemValueKind::TextList, ControlClass::TListBox},
+    {ItemValueKind::Label, ControlClass::TLabel},
+    {ItemValueKind::DateSelector, ControlClass::TMonthCalendar},
+    {ItemValueKind::MainMenuItem, ControlClass::TMenuItem},
+    {ItemValueKind::TabMenu, ControlClass::TPageControl},
 }};
 
-QLatin1String ClassOfKind(ItemValueKind kind) {
+std::optional<ControlClass> ClassOfKind(ItemValueKind kind) {
     for (const OrdinalKind &entry : OrdinalKinds) {
         if (entry.kind == kind)
-            return QLatin1String(entry.className);
+            return entry.controlClass;
     }
-    return {};
+    return std::nullopt;
 }
 
 // The value of an item found by ordinal: for several kinds not the value by name.
 std::optional<QString> ValueByOrdinal(ItemValueKind kind, QObject *object, const TItem &item) {
-    const QLatin1String className = ClassOfKind(kind);
+    const std::optional<ControlClass> controlClass = ClassOfKind(kind);
     switch (kind) {
     case ItemValueKind::Image:
         return item.Location;
@@ -74,14 +74,14 @@ std::optional<QString> ValueByOrdinal(ItemValueKind kind, QObject *object, const
     case ItemValueKind::RadioButtonGroup:
     case ItemValueKind::Label:
     case ItemValueKind::MainMenuItem:
-        return ShownText(className, object);
+        return ShownText(controlClass, object);
     case ItemValueKind::TextField:
     case ItemValueKind::TextBox:
     case ItemValueKind::DropDownMenu:
     case ItemValueKind::NumberField:
     case ItemValueKind::WebBrowser:
     case ItemValueKind::DateSelector:
-        return ControlValue(className, object);
+        return ControlValue(controlClass, object);
     }
     return std::nullopt;
 }
@@ -105,7 +105,7 @@ int32_t FormItemValues::ReadItemNumber(const QString &name) {
 std::optional<QString> FormItemValues::ReadItemValueByOrdinal(ItemValueKind kind, int32_t n) {
     if (n <= 0)
         return std::nullopt;
-    const QLatin1String wanted = ClassOfKind(kind);
+    const std::optional<ControlClass> wanted = ClassOfKind(kind);
     int32_t count = 0;
     for (const TItem &item : itemTable_) {
         QObject *object = components_.Find(item.Name);

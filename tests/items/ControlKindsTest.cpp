@@ -91,17 +91,17 @@ TEST_F(ControlKindsTest, TheTextConditionsCompareIsTheOneTheControlLibraryReport
         {"TEdit", new QLabel(QStringLiteral("label"), &parent), std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ControlText(QLatin1String(c.className), c.object), c.text) << c.className;
+        EXPECT_EQ(ControlText(ControlClassNamed(c.className), c.object), c.text) << c.className;
 
     // Shown as the widget holds it: the memo's lines by LF, the tab page's and menu entry's
     // captions too.
-    EXPECT_EQ(ShownText(u"TMemo", memo), QStringLiteral("one\ntwo"));
-    EXPECT_EQ(ShownText(u"TTabSheet", page), QStringLiteral("First"));
-    EXPECT_EQ(ShownText(u"TMenuItem", &entry), QStringLiteral("Open"));
-    EXPECT_EQ(ShownText(u"TTabSheet", new QWidget(&parent)), std::nullopt); // on no tab menu
-    EXPECT_EQ(FindControlKind(u"TTabSheet")->TextProperty, QLatin1String("Caption"));
-    EXPECT_EQ(FindControlKind(u"TMemo")->TextProperty, QLatin1String("Text"));
-    EXPECT_EQ(FindControlKind(u"tmemo"), nullptr);
+    EXPECT_EQ(ShownText(ControlClass::TMemo, memo), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(ShownText(ControlClass::TTabSheet, page), QStringLiteral("First"));
+    EXPECT_EQ(ShownText(ControlClass::TMenuItem, &entry), QStringLiteral("Open"));
+    EXPECT_EQ(ShownText(ControlClass::TTabSheet, new QWidget(&parent)), std::nullopt); // on no tab menu
+    EXPECT_EQ(FindControlKind(ControlClass::TTabSheet)->TextProperty, QLatin1String("Caption"));
+    EXPECT_EQ(FindControlKind(ControlClass::TMemo)->TextProperty, QLatin1String("Text"));
+    EXPECT_EQ(ControlClassNamed(u"tmemo"), std::nullopt);
 }
 
 TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
@@ -145,12 +145,12 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
         {"no number", "TSpinEdit", spin, QStringLiteral("abc"), true, [&] {
              EXPECT_EQ(spin->value(), 42);
              EXPECT_EQ(spin->text(), QStringLiteral("abc"));
-             EXPECT_EQ(ControlText(u"TSpinEdit", spin), QStringLiteral("abc"));
-             EXPECT_EQ(ControlNumber(u"TSpinEdit", spin), 0) << "no number counts as the minimum";
+             EXPECT_EQ(ControlText(ControlClass::TSpinEdit, spin), QStringLiteral("abc"));
+             EXPECT_EQ(ControlNumber(ControlClass::TSpinEdit, spin), 0) << "no number counts as the minimum";
          }},
         {"number again", "TSpinEdit", spin, QStringLiteral("-5"), true, [&] {
              EXPECT_EQ(spin->value(), -5);
-             EXPECT_EQ(ControlNumber(u"TSpinEdit", spin), -5);
+             EXPECT_EQ(ControlNumber(ControlClass::TSpinEdit, spin), -5);
          }},
         {"entry of that text", "TComboBox", combo, QStringLiteral("y"), true,
          [&] { EXPECT_EQ(combo->currentIndex(), 1); }},
@@ -163,13 +163,13 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
         // "&" marks an accelerator as in every other caption; the caption stays as given.
         {"label accelerators", "TLabel", label, QStringLiteral("&File && more&"), true, [&] {
              EXPECT_EQ(label->text(), QStringLiteral("File & more&"));
-             EXPECT_EQ(ControlText(u"TLabel", label), QStringLiteral("&File && more&"));
+             EXPECT_EQ(ControlText(ControlClass::TLabel, label), QStringLiteral("&File && more&"));
          }},
         // A caption far longer than any window draws only the start of its lines; the
         // caption itself stays whole.
         {"label of a huge caption", "TLabel", label, QString(4 * 1024 * 1024, u'y'), true, [&] {
              EXPECT_EQ(label->text(), QString(MaxShownLineLength, u'y'));
-             EXPECT_EQ(ControlText(u"TLabel", label).value_or(QString()).size(), 4 * 1024 * 1024);
+             EXPECT_EQ(ControlText(ControlClass::TLabel, label).value_or(QString()).size(), 4 * 1024 * 1024);
          }},
         {"an image takes no caption", "TImage", image, QStringLiteral("cap"), false, [&] {
              EXPECT_FALSE(image->pixmap().isNull());
@@ -186,19 +186,19 @@ TEST_F(ControlKindsTest, SettingTheTextFollowsTheRulesOfEachClass) {
          [&] { EXPECT_EQ(notAnEdit->text(), QStringLiteral("kept")); }},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(SetControlText(QLatin1String(c.className), c.object, c.text), c.taken) << c.what;
+        EXPECT_EQ(SetControlText(ControlClassNamed(c.className), c.object, c.text), c.taken) << c.what;
         c.check();
     }
 
     // Only a real change of a memo's or number field's text is a change.
     QSignalSpy memoChanges(memo, &QPlainTextEdit::textChanged);
     QSignalSpy spinChanges(spin, &TSpinEdit::TextChanged);
-    SetControlText(u"TMemo", memo, QStringLiteral("a\r\nb"));
-    SetControlText(u"TSpinEdit", spin, QStringLiteral("-5"));
+    SetControlText(ControlClass::TMemo, memo, QStringLiteral("a\r\nb"));
+    SetControlText(ControlClass::TSpinEdit, spin, QStringLiteral("-5"));
     EXPECT_EQ(memoChanges.count(), 0);
     EXPECT_EQ(spinChanges.count(), 0);
     for (const char *text : {"abc", "abc", "3", "3", "x"})
-        SetControlText(u"TSpinEdit", spin, QString::fromLatin1(text));
+        SetControlText(ControlClass::TSpinEdit, spin, QString::fromLatin1(text));
     EXPECT_EQ(spinChanges.count(), 3) << "every real change of the text, a number or not";
 }
 
@@ -208,15 +208,15 @@ TEST_F(ControlKindsTest, ValuesAndNumbersByName) {
     list->addItems({QStringLiteral("a"), QStringLiteral("b")});
     auto *memo = new QPlainTextEdit(QStringLiteral("one\ntwo"), &parent);
     // A number field's value is its number, whatever it shows.
-    EXPECT_EQ(ControlValue(u"TSpinEdit", spin), QStringLiteral("0"));
-    EXPECT_EQ(ControlValue(u"TMemo", memo), QStringLiteral("one\r\ntwo"));
-    EXPECT_EQ(ControlValue(u"TListBox", list), std::nullopt);
-    EXPECT_EQ(ControlNumber(u"TListBox", list), -1);
+    EXPECT_EQ(ControlValue(ControlClass::TSpinEdit, spin), QStringLiteral("0"));
+    EXPECT_EQ(ControlValue(ControlClass::TMemo, memo), QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(ControlValue(ControlClass::TListBox, list), std::nullopt);
+    EXPECT_EQ(ControlNumber(ControlClass::TListBox, list), -1);
     list->setCurrentRow(1);
-    EXPECT_EQ(ControlValue(u"TListBox", list), QStringLiteral("b"));
-    EXPECT_EQ(ControlNumber(u"TListBox", list), 1);
-    EXPECT_EQ(ControlValue(u"TButton", new QPushButton(QStringLiteral("OK"), &parent)), std::nullopt);
-    EXPECT_EQ(ControlNumber(u"TEdit", new QLineEdit(QStringLiteral("12"), &parent)), 0);
+    EXPECT_EQ(ControlValue(ControlClass::TListBox, list), QStringLiteral("b"));
+    EXPECT_EQ(ControlNumber(ControlClass::TListBox, list), 1);
+    EXPECT_EQ(ControlValue(ControlClass::TButton, new QPushButton(QStringLiteral("OK"), &parent)), std::nullopt);
+    EXPECT_EQ(ControlNumber(ControlClass::TEdit, new QLineEdit(QStringLiteral("12"), &parent)), 0);
 }
 
 // A list sizes and draws an entry longer than any window by what a window can show of it,
@@ -232,7 +232,7 @@ TEST_F(ControlKindsTest, AListDrawsWhatAWindowCanShowOfALongEntry) {
     const QSize shown = list->itemDelegate()->sizeHint(option, list->model()->index(1, 0));
     EXPECT_EQ(whole, shown);
     list->setCurrentRow(0);
-    EXPECT_EQ(ControlValue(u"TListBox", list), entry);
+    EXPECT_EQ(ControlValue(ControlClass::TListBox, list), entry);
 }
 
 // Buttons, check boxes, radio rows, group boxes and drop down menus draw what a window can
@@ -265,13 +265,13 @@ TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
     QStyleOptionComboBox shown;
     combo->initStyleOption(&shown);
     EXPECT_EQ(shown.currentText, drawn);
-    EXPECT_EQ(ControlText(u"TComboBox", combo), caption);
+    EXPECT_EQ(ControlText(ControlClass::TComboBox, combo), caption);
     QStyleOptionViewItem entry;
     entry.initFrom(combo->view());
     EXPECT_EQ(combo->itemDelegate()->sizeHint(entry, combo->model()->index(0, 0)),
               combo->itemDelegate()->sizeHint(entry, combo->model()->index(1, 0)));
-    EXPECT_EQ(ControlText(u"TRadioGroup", group), caption);
-    EXPECT_EQ(ControlText(u"TButton", button), caption);
+    EXPECT_EQ(ControlText(ControlClass::TRadioGroup, group), caption);
+    EXPECT_EQ(ControlText(ControlClass::TButton, button), caption);
     // A tab menu's tabs: the tab bar sizes and draws the cut caption, the page's caption and
     // the tab menu's value by ordinal are whole.
     auto *tabs = new QTabWidget(&parent);
@@ -282,7 +282,7 @@ TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
     SetTabCaption(tabs, 1, drawn);
     EXPECT_EQ(tabs->tabText(0), drawn);
     EXPECT_EQ(tabs->tabBar()->tabRect(0).size(), tabs->tabBar()->tabRect(1).size());
-    EXPECT_EQ(ShownText(u"TTabSheet", page), caption);
+    EXPECT_EQ(ShownText(ControlClass::TTabSheet, page), caption);
     EXPECT_EQ(TabCaption(tabs, 1), drawn);
     // Menu entries: the menu bar and the menus measure the cut caption, readers get it whole.
     QMenuBar *bars[2] = {new QMenuBar(&parent), new QMenuBar(&parent)};
@@ -295,7 +295,7 @@ TEST_F(ControlKindsTest, CaptionedControlsDrawWhatAWindowCanShow) {
     }
     EXPECT_EQ(entries[0]->menu()->title(), drawn);
     EXPECT_EQ(bars[0]->sizeHint(), bars[1]->sizeHint());
-    EXPECT_EQ(ShownText(u"TMenuItem", entries[0]), caption);
+    EXPECT_EQ(ShownText(ControlClass::TMenuItem, entries[0]), caption);
     EXPECT_EQ(EntryCaption(entries[1]), drawn);
     auto *plain = new QAction(QStringLiteral("&Plain"), &parent);
     EXPECT_EQ(EntryCaption(plain), QStringLiteral("&Plain")) << "an entry made elsewhere reads as its text";

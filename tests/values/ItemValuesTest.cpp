@@ -47,7 +47,7 @@ protected:
     template <typename Widget>
     Widget *Add(const QString &name, const char *className, const QString &location = QString()) {
         auto *widget = new Widget(&form_);
-        components_.Add(widget, name, QString::fromLatin1(className));
+        components_.Add(widget, name, *ControlClassNamed(className));
         TItem item;
         item.Name = name;
         item.Location = location;
@@ -166,10 +166,10 @@ TEST_F(ItemValues, OrdinalsCountInItemTableOrder) {
 // Controls that the form's search does not find (tray buttons, tab pages) are no items.
 TEST_F(ItemValues, ComponentsOutsideTheSearchAreNotCounted) {
     QAction trayEntry("Tray entry");
-    components_.Record(&trayEntry, "TrayButton", "TMenuItem");
+    components_.Record(&trayEntry, "TrayButton", ControlClass::TMenuItem);
     items_.push_back(TItem{.Name = "TrayButton"});
     auto *menuEntry = new QAction("Menu entry", &form_);
-    components_.Add(menuEntry, "MenuEntry", "TMenuItem");
+    components_.Add(menuEntry, "MenuEntry", ControlClass::TMenuItem);
     EXPECT_EQ(Expand("[[main menu item 1]]"), "");
     EXPECT_EQ(values_.ReadItemValue("TrayButton"), std::nullopt);
 }
