@@ -124,7 +124,9 @@ protected:
 TEST_P(ControlStateTeardownTest, GoesQuietlyWithEveryHandlerStillThere) {
     const auto &[c, ending] = GetParam();
     const QString clip = test::WriteFile(media.filePath(QStringLiteral("clip.avi")), "not really a video");
-    ASSERT_NO_FATAL_FAILURE(LoadSubject(QString::fromUtf8(c.Item).arg(clip)));
+    QString item = QString::fromUtf8(c.Item);
+    item.replace(QLatin1String("%1"), clip);
+    ASSERT_NO_FATAL_FAILURE(LoadSubject(item));
     auto *control = Control("Subject");
     ASSERT_NE(control, nullptr);
     if (c.Focused)
