@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ struct TeardownCase {
     const char *Name;
     const char *Item;    // the one item's JSON, named "Subject"
     bool Focused;        // the control takes the keyboard focus
+    bool Pictures;       // the package carries the image button's pictures
     // Puts the loaded control into its state; whether the state holds.
     bool (*Enter)(TProgramForm &form, QWidget *control);
 };
@@ -52,6 +54,18 @@ bool RowSelected(TProgramForm &, QWidget *control) {
     return list->currentRow() == 1 && list->selectedItems().size() == 1 && list->hasFocus();
 }
 
+// Pages go one by one as the tab menu goes, and each changes its current page.
+bool LaterPageShown(TProgramForm &, QWidget *control) {
+    auto *tabs = qobject_cast<QTabWidget *>(control);
+    return tabs && tabs->count() == 3 && tabs->currentIndex() == 1;
+}
+
+// The pointer rests on the control: its leave comes as it goes.
+bool PointerOver(TProgramForm &, QWidget *control) {
+    QTest::mouseMove(control, control->rect().center());
+    return QTest::qWaitFor([control] { return control->underMouse(); }, 5000);
+}
+
 bool Playing(TProgramForm &form, QWidget *) { return form.Player().Playing() && form.Player().PlayerProcessId() > 0; }
 
 const TeardownCase Cases[] = {
@@ -71,6 +85,17 @@ const TeardownCase Cases[] = {
      .Item = R"({"ItemType": 13, "Name": "Subject", "Caption": "a||||b||||c||||", "Width": 120, "Height": 80})",
      .Focused = true,
      .Enter = RowSelected},
+    {.Name = "ATabMenuOnALaterPage",
+     .Item = R"({"ItemType": 8, "Name": "Subject", "Caption": "A||||pgA||||B||||pgB||||C||||pgC||||", "Index": 1,
+                 "Width": 200, "Height": 120})",
+     .Focused = false,
+     .Enter = LaterPageShown},
+    {.Name = "AnImageButtonUnderThePointer",
+     .Item = R"({"ItemType": 18, "Name": "Subject", "X": 10, "Y": 10, "Width": 40, "Height": 40,
+                 "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\on.png", "MouseDownLocation": "C:\\on.png"})",
+     .Focused = false,
+     .Pictures = true,
+     .Enter = PointerOver},
     {.Name = "APlayingMediaPanel",
      .Item = R"({"ItemType": 16, "Name": "Subject", "Location": "%1", "Volume": 50, "AutoPlay": true, "Width": 160, "Height": 120})",
      .Focused = false,
@@ -90,8 +115,8 @@ protected:
         return test::EventsRunningTheirSlot(names);
     }
 
-    void LoadSubject(const QString &item) {
-        Load("{\"items\": [" + item.toUtf8() + "], \"events\": " + SubjectEvents() + "}");
+    void LoadSubject(const QString &item, const QMap<QString, QByteArray> &assets = {}) {
+        Load("{\"items\": [" + item.toUtf8() + "], \"events\": " + SubjectEvents() + "}", assets);
         ASSERT_FALSE(form->LoadStoppedAt().has_value()) << form->LoadStoppedAt()->Reason.toStdString();
         form->show();
         form->activateWindow();
@@ -126,7 +151,11 @@ TEST_P(ControlStateTeardownTest, GoesQuietlyWithEveryHandlerStillThere) {
     const QString clip = test::WriteFile(media.filePath(QStringLiteral("clip.avi")), "not really a video");
     QString item = QString::fromUtf8(c.Item);
     item.replace(QLatin1String("%1"), clip);
-    ASSERT_NO_FATAL_FAILURE(LoadSubject(item));
+    QMap<QString, QByteArray> pictures;
+    if (c.Pictures)
+        pictures = {{QStringLiteral("off.png"), test::PngBytes(4, 4, 0x0000FF)},
+                    {QStringLiteral("on.png"), test::PngBytes(5, 5, 0x00FF00)}};
+    ASSERT_NO_FATAL_FAILURE(LoadSubject(item, pictures));
     auto *control = Control("Subject");
     ASSERT_NE(control, nullptr);
     if (c.Focused)
