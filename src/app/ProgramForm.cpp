@@ -79,6 +79,7 @@ TProgramForm::~TProgramForm() {
     // The order is the one written beside the runtime objects in the class.
     tearingDown_ = true;
     player_->StopPlayer();
+    clientArea_->removeEventFilter(this); // it sizes Image1, which goes with the client area
     delete clientArea_; // every item control, Image1, Image2 and the panel pool with it
     clientArea_ = nullptr;
     image1_ = image2_ = nullptr;

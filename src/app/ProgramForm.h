@@ -139,8 +139,8 @@ private:
     // down in this order:
     //   1. raising stops: an event that a going control raises runs no action;
     //   2. the player stops, before the panel its picture goes into;
-    //   3. the client area with every item control, the main menu's entries, the tray
-    //      popup with its buttons, the tray icon and the timer are deleted, while
+    //   3. the client area with every item control, the tray popup with its buttons, the
+    //      main menu's entries, the tray icon and the timer are deleted, in that order, while
     //      everything their handlers call is still alive;
     //   4. the members below go, last declared first: executor, item factory, player,
     //      component index, dispatcher, project tables;
