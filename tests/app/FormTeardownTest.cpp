@@ -1,7 +1,8 @@
 // Closing and destroying the runtime form while its controls are in states that send signals
-// as they go away: a focus change, a popup closing, a list clearing, a player ending, a web
-// view closing. Every handler those signals reach must still be there; under AddressSanitizer
-// a handler reaching a freed object is a report.
+// or events as they go away: a focus change, a popup closing, a list clearing, a pointer
+// leaving, a player ending, a web view closing. Every handler those reach (the item factory,
+// the dispatcher, the executor, the player) must still be there, and none runs an action of
+// the author's; under AddressSanitizer a handler reaching a freed object is a report.
 
 #include "app/ProgramForm.h"
 #include "items/WebControls.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 
 namespace formrun {
 namespace {
@@ -54,7 +54,8 @@ bool RowSelected(TProgramForm &, QWidget *control) {
     return list->currentRow() == 1 && list->selectedItems().size() == 1 && list->hasFocus();
 }
 
-// Pages go one by one as the tab menu goes, and each changes its current page.
+// A tab menu showing a page other than its first, its page changes wired to the author's
+// actions.
 bool LaterPageShown(TProgramForm &, QWidget *control) {
     auto *tabs = qobject_cast<QTabWidget *>(control);
     return tabs && tabs->count() == 3 && tabs->currentIndex() == 1;
