@@ -1,11 +1,13 @@
 // The runtime form's life apart from loading: its design-time components, the handlers of
-// its own events, kiosk mode and the clean-up at close. Loading is in ProgramFormLoad.cpp.
+// its own events, kiosk mode, the clean-up at close and the teardown. Loading is in
+// FormLoader.cpp.
 
 #include "app/ProgramForm.h"
 
 #include "actions/ActionExecutor.h"
 #include "items/ItemFactory.h"
 #include "media/Core.h"
+#include "platform/CodePage.h"
 #include "platform/Diagnostics.h"
 #include "platform/TempFolder.h"
 #include "shell/Form2.h"
@@ -74,7 +76,33 @@ TProgramForm::TProgramForm(TForm2 *form2, Context context)
     FormCreate();
 }
 
-TProgramForm::~TProgramForm() = default;
+TProgramForm::~TProgramForm() {
+    // The order is the one written beside the runtime objects in the class.
+    tearingDown_ = true;
+    player_->StopPlayer();
+    clientArea_->removeEventFilter(this); // it sizes Image1, which goes with the client area
+    delete clientArea_; // every item control, Image1, Image2 and the panel pool with it
+    clientArea_ = nullptr;
+    image1_ = image2_ = nullptr;
+    panels_.fill(nullptr);
+    delete popupMenu1_; // the system tray buttons with it
+    popupMenu1_ = nullptr;
+    // The main menu's entries belong to the window; the menu bar only shows them.
+    const QObjectList children = this->children();
+    for (QObject *child : children) {
+        if (qobject_cast<QMenu *>(child) || qobject_cast<QAction *>(child))
+            delete child;
+    }
+    delete trayIcon1_;
+    trayIcon1_ = nullptr;
+    delete timer1_;
+    timer1_ = nullptr;
+}
+
+void TProgramForm::FormCreate() {
+    kioskMode_ = false;
+    FormLoader(*this).Load();
+}
 
 void TProgramForm::CreateDesignTimeContent() {
     setObjectName(QStringLiteral("ProgramForm"));
@@ -129,7 +157,7 @@ void TProgramForm::CreateDesignTimeContent() {
     for (size_t i = 0; i < objects.size(); ++i)
         components_.Add(objects[i], designTime[i].Name, designTime[i].Class);
 
-    resize(629, 442);
+    resize(DesignClientWidth, DesignClientHeight);
 }
 
 void TProgramForm::SetColor(TColor color) {
@@ -181,9 +209,14 @@ void TProgramForm::ResizeForm(QSize size) {
     ApplySizeLimits();
 }
 
+QMenuBar *TProgramForm::MainMenu() { return menuBar(); }
+
 QImage TProgramForm::GrabClientArea() { return clientArea_->grab().toImage(); }
 
 void TProgramForm::RunGuarded(const char *handler, const std::function<void()> &body) {
+    // A control going away with the form raises nothing of the author's.
+    if (tearingDown_)
+        return;
     try {
         body();
     } catch (const std::exception &e) {
@@ -193,11 +226,16 @@ void TProgramForm::RunGuarded(const char *handler, const std::function<void()> &
     }
 }
 
+// The process's choice: the project text is read in it, and so are the author's text files.
+const CodePage &TProgramForm::TextCodePage() const { return CodePage::Current(); }
+
 QString TProgramForm::BrowserLocation(const QString &location) const {
     return BrowserAddress(location, PathMacroFolders{.SourceFile = context_.SourceFile, .SpecialFolder = {}});
 }
 
 void TProgramForm::HoldEvents(bool on) {
+    if (tearingDown_)
+        return;
     if (on)
         dispatcher_.Hold();
     else
@@ -244,8 +282,8 @@ void TProgramForm::FormClose() {
         // The player stops before its file goes; the splash picture goes with the program.
         // Item fonts are values here: nothing to free.
         player_->StopPlayer();
-        DeleteTempFile(splashPicturePath_);
-        DeleteTempFile(playerPath_);
+        DeleteTempFile(loaded_.SplashPicturePath);
+        DeleteTempFile(loaded_.PlayerPath);
         if (kioskMode_)
             ToggleKioskMode();
         form2_->close();
@@ -264,14 +302,14 @@ void TProgramForm::ShapeProgramWindow() {
 
 void TProgramForm::StartShapedMode() {
     // A form closed while the splash still showed does not come back.
-    if (!shapedStartPending_ || closing_)
+    if (!loaded_.ShapedStartPending || closing_)
         return;
-    shapedStartPending_ = false;
+    loaded_.ShapedStartPending = false;
     ShapeProgramWindow();
     hide();
     form2_->move(pos());
     // The background's temporary file stays until the skin has read it.
-    const QString background = backgroundPicturePath_;
+    const QString background = loaded_.BackgroundPicturePath;
     auto connection = connect(form2_, &TForm2::SkinLoaded, this, [background] { DeleteTempFile(background); });
     RunGuarded("Execute", [&] { form2_->Execute(background, this); });
     disconnect(connection);

@@ -2,6 +2,7 @@
 
 #include "actions/ActionHost.h"
 #include "actions/Dispatch.h"
+#include "app/FormLoader.h"
 #include "items/ComponentIndex.h"
 #include "items/ItemHost.h"
 #include "project/ProjectText.h"
@@ -25,13 +26,10 @@ class TActionExecutor;
 class TItemFactory;
 class TTimer;
 
-// Border styles of the runtime form.
-enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-
-// The runtime form: hosts every item, the main menu and the tray icon, loads the project
-// when it is created and raises the form-level event slots. The item factory and the
-// actions see it through their own narrow interfaces.
-class TProgramForm : public QMainWindow, public ItemHost, public ActionHost {
+// The runtime form: hosts every item, the main menu and the tray icon, has the project
+// loaded when it is created and raises the form-level event slots. The loader, the item
+// factory and the actions see it through their own narrow interfaces.
+class TProgramForm : public QMainWindow, public ItemHost, public ActionHost, public LoadTarget {
     Q_OBJECT
 public:
     struct Context {
@@ -41,31 +39,33 @@ public:
 
     // Creating the form runs FormCreate, which loads the whole project.
     TProgramForm(TForm2 *form2, Context context);
+    // Tears the form down in the order written beside the runtime objects below.
     ~TProgramForm() override;
 
     // Where loading stopped, when it did not reach its end.
-    const std::optional<LoadFailure> &LoadStoppedAt() const { return loadFailure_; }
+    const std::optional<LoadFailure> &LoadStoppedAt() const { return loaded_.Failure; }
 
     const TProject &Project() const override { return project_; }
-    TProject &Project() { return project_; }
+    TProject &Project() override { return project_; }
     const std::vector<TItem> &ItemTable() const override { return project_.ItemTable; }
     EventDispatcher &Dispatcher() { return dispatcher_; }
     ComponentIndex &Components() override { return components_; }
     const ComponentIndex &Components() const { return components_; }
     const QString &SourceFile() const override { return context_.SourceFile; }
-    TItemFactory &Items() { return *items_; }
+    TItemFactory &Items() override { return *items_; }
     const TItemFactory &Items() const { return *items_; }
     QWidget &FormWindow() override { return *this; }
 
     // The widget that is the form's client area: items live on it.
     QWidget *ClientArea() const override { return clientArea_; }
-    QLabel *Image1() const { return image1_; }
+    QLabel *Image1() const override { return image1_; }
     QLabel *Image2() const override { return image2_; }
     QFrame *Panel(int poolIndex) const override { return panels_[poolIndex]; }
     QMenu *PopupMenu1() const override { return popupMenu1_; }
     QSystemTrayIcon *TrayIcon1() const override { return trayIcon1_; }
     TTimer *Timer1() const override { return timer1_; }
-    TForm2 *Form2() const { return form2_; }
+    TForm2 *Form2() const override { return form2_; }
+    QMenuBar *MainMenu() override;
     Core &Player() override { return *player_; }
     const CodePage &TextCodePage() const override;
     const Core &Player() const { return *player_; }
@@ -76,9 +76,9 @@ public:
     void HoldEvents(bool on) override;
 
     TColor Color() const { return color_; }
-    void SetColor(TColor color);
-    TFormBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TFormBorderStyle style);
+    void SetColor(TColor color) override;
+    TFormBorderStyle BorderStyle() const override { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style) override;
 
     // The client area's picture of the form, for screenshots.
     QImage GrabClientArea();
@@ -89,18 +89,18 @@ public:
     void ToggleKioskMode() override;
     // Sizes the form in code, whatever its border lets the user do.
     void ResizeForm(QSize size) override;
-    bool UseSplash() const { return useSplash_; }
-    bool ShapeProgram() const { return shapeProgram_; }
-    const QString &SplashPicturePath() const { return splashPicturePath_; }
-    const QString &PlayerPath() const { return playerPath_; }
-    const QString &BackgroundPicturePath() const { return backgroundPicturePath_; }
+    bool UseSplash() const { return loaded_.UseSplash; }
+    bool ShapeProgram() const { return loaded_.ShapeProgram; }
+    const QString &SplashPicturePath() const { return loaded_.SplashPicturePath; }
+    const QString &PlayerPath() const { return loaded_.PlayerPath; }
+    const QString &BackgroundPicturePath() const { return loaded_.BackgroundPicturePath; }
     // Where the form stood before the splash moved it off-screen.
-    QPoint SavedPosition() const { return savedPosition_; }
+    QPoint SavedPosition() const { return loaded_.SavedPosition; }
 
     // Shaped mode: the form's region from the item rectangles, clipped to its outer size.
     void ShapeProgramWindow();
     // Loading reached its end in shaped mode and the skin window has not started yet.
-    bool ShapedStartPending() const { return shapedStartPending_; }
+    bool ShapedStartPending() const { return loaded_.ShapedStartPending; }
     // The shaped start: region, the form hidden, the skin window at the form's place and
     // Execute, which shows the form modally and returns when it has closed. Runs from the
     // message loop (or when the splash ends), never inside loading, so that the loop that
@@ -108,7 +108,7 @@ public:
     void StartShapedMode();
 
     // Handlers of the form's own events and components.
-    void MenuItemClick(QObject *sender);
+    void MenuItemClick(QObject *sender) override;
     void Timer1Timer();
     void TrayIcon1Click();
 
@@ -126,24 +126,33 @@ private:
     void FormCloseQuery();
     void FormClose();
 
-    // Loading, in the order FormCreate runs it.
-    void ApplyHeaderLine(int line);
-    void ApplyMenu();
-    void ProcessFileSection(std::string_view section);
-    void ApplyBackground(const THeader &header);
+    LoadedState &Loaded() override { return loaded_; }
     bool Sizeable() const;
     void ApplySizeLimits();
     void RunGuarded(const char *handler, const std::function<void()> &body);
 
     TForm2 *form2_;
     Context context_;
+
+    // The runtime objects, owned here and built in this order. The controls' handlers reach
+    // them (the factory's raisers, the image buttons' pictures, a browser holding events
+    // back, the player's panel), so they must outlive every control. The destructor tears
+    // down in this order:
+    //   1. raising stops: an event that a going control raises runs no action;
+    //   2. the player stops, before the panel its picture goes into;
+    //   3. the client area with every item control, the tray popup with its buttons, the
+    //      main menu's entries, the tray icon and the timer are deleted, in that order, while
+    //      everything their handlers call is still alive;
+    //   4. the members below go, last declared first: executor, item factory, player,
+    //      component index, dispatcher, project tables;
+    //   5. QMainWindow deletes what is left of its own (its layout, the empty menu bar).
     TProject project_;
     EventDispatcher dispatcher_;
     ComponentIndex components_;
     std::unique_ptr<Core> player_;
     std::unique_ptr<TItemFactory> items_;
     std::unique_ptr<TActionExecutor> executor_;
-    std::optional<LoadFailure> loadFailure_;
+    LoadedState loaded_;
 
     QWidget *clientArea_ = nullptr;
     QLabel *image1_ = nullptr;
@@ -161,14 +170,8 @@ private:
         Qt::WindowStates States;
         QRect Geometry;
     } kioskSaved_;
-    bool useSplash_ = false;
-    bool shapeProgram_ = false;
-    QPoint savedPosition_;
-    bool shapedStartPending_ = false;
-    QString splashPicturePath_;
-    QString playerPath_;
-    QString backgroundPicturePath_;
     bool closing_ = false;
+    bool tearingDown_ = false;
 };
 
 } // namespace formrun

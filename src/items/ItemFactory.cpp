@@ -194,7 +194,7 @@ QWidget *TItemFactory::MakeMediaPlayer(ItemSetup &s) {
     panel->setFrameShape(QFrame::NoFrame);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, ToQColor(0x010101));
+    palette.setColor(QPalette::Window, ToQColor(MediaColorKey));
     panel->setPalette(palette);
     panel->move(s.Left, s.Top);
     panel->show();

@@ -1,5 +1,7 @@
 #include "media/PlayerCommandLine.h"
 
+#include "project/Conversions.h"
+
 namespace formrun {
 
 QStringList SplitMediaSource(const QString &mediaSource) {
@@ -35,7 +37,7 @@ QStringList PlayerArguments(unsigned long long window, const QString &mediaSourc
         QStringLiteral("-identify"),
         QStringLiteral("-wid"), QString::number(window),
         // The colour key is the media panel's own background colour.
-        QStringLiteral("-colorkey"), QStringLiteral("0x010101"), QStringLiteral("-osdlevel"), QStringLiteral("0"),
+        QStringLiteral("-colorkey"), QStringLiteral("0x%1").arg(ColorToRgb(MediaColorKey), 6, 16, QLatin1Char('0')), QStringLiteral("-osdlevel"), QStringLiteral("0"),
         QStringLiteral("-nokeepaspect"), QStringLiteral("-framedrop"), QStringLiteral("-autosync"), QStringLiteral("100"),
         QStringLiteral("-vf"), QStringLiteral("screenshot"),
         // The system's sound, else none: a machine without sound still plays the picture.

@@ -40,4 +40,8 @@ std::optional<QString> ColorToIdent(TColor color);
 // scheme's values, so a form coloured clBtnFace looks as its author saw it.
 uint32_t ColorToRgb(TColor color);
 
+// The media panel's background colour, which the player takes as its colour key: a grey so
+// dark that pictures hardly use it, and the same whichever way round its bytes are read.
+inline constexpr TColor MediaColorKey = 0x010101;
+
 } // namespace formrun

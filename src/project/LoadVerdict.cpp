@@ -48,7 +48,7 @@ IconEntry ReadIconEntry(const FileEntry &entry) {
 }
 
 std::optional<LoadFailure> BackgroundStop(const THeader &header) {
-    if (header.BGType != 0 || TextToColor(header.BGColor))
+    if (header.BGType != BGTypeColor || TextToColor(header.BGColor))
         return std::nullopt;
     return LoadFailure{int(HeaderLine::BGColor),
                        QStringLiteral("BGColor: not a colour: \"%1\" (the background kind is 0, a colour)").arg(header.BGColor)};

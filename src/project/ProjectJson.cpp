@@ -336,11 +336,11 @@ std::optional<TProject> JsonReader::Read(const QJsonObject &json) {
     }
     TProject project;
     THeader &h = project.Header;
-    h.BGType = 2;
+    h.BGType = BGTypeBtnFace;
     h.BGColor = QStringLiteral("clBtnFace");
-    h.Width = 629;
-    h.Height = 442;
-    h.FormBorder = 3;
+    h.Width = DesignClientWidth;
+    h.Height = DesignClientHeight;
+    h.FormBorder = FormBorderSizeable;
     for (auto &slot : project.Events.Slots)
         slot.ComponentCount = -1;
 

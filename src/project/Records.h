@@ -198,6 +198,19 @@ enum class HeaderLine {
 };
 inline constexpr int HeaderLineCount = 23;
 
+// The header's FormBorder values.
+enum HeaderFormBorder : int32_t { FormBorderNone = 0, FormBorderToolWindow = 1, FormBorderDialog = 2, FormBorderSizeable = 3 };
+// The header's WindowState value that shows the window maximized; any other shows it as it is.
+enum HeaderWindowState : int32_t { WindowStateMaximized = 1 };
+// The header's BGType values: the colour of BGColor, the picture of BGImage, or the standard
+// face colour clBtnFace.
+enum HeaderBGType : int32_t { BGTypeColor = 0, BGTypePicture = 1, BGTypeBtnFace = 2 };
+
+// The runtime form's client size as designed: what the form has before a header sizes it, and
+// what a project that names no size gets.
+inline constexpr int32_t DesignClientWidth = 629;
+inline constexpr int32_t DesignClientHeight = 442;
+
 // The item kinds.
 enum ItemKind : int32_t {
     ItemButton = 1, ItemImage = 2, ItemLabel = 3, ItemRadioGroup = 4, ItemCheckBox = 5,

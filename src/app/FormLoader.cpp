@@ -1,6 +1,6 @@
-// FormCreate: everything the runtime form does to load its project, in order.
+// FormCreate's loading: everything the runtime form does to load its project, in order.
 
-#include "app/ProgramForm.h"
+#include "app/FormLoader.h"
 
 #include "platform/Diagnostics.h"
 #include "project/FileSectionPlan.h"
@@ -38,32 +38,43 @@ struct LoadStop {
 
 LoadStop VerdictStop(const LoadFailure &failure) { return LoadStop{LoadFailureText(failure), failure}; }
 
+// The header's border values and the styles they give; any other value leaves the form's
+// own border.
+struct BorderRow {
+    HeaderFormBorder Header;
+    TFormBorderStyle Style;
+};
+constexpr BorderRow BorderRows[] = {
+    {.Header = FormBorderNone, .Style = TFormBorderStyle::bsNone},
+    {.Header = FormBorderToolWindow, .Style = TFormBorderStyle::bsToolWindow},
+    {.Header = FormBorderDialog, .Style = TFormBorderStyle::bsDialog},
+    {.Header = FormBorderSizeable, .Style = TFormBorderStyle::bsSizeable},
+};
+
 TFormBorderStyle BorderStyleFromHeader(int32_t value, TFormBorderStyle current) {
-    switch (value) {
-    case 0: return TFormBorderStyle::bsNone;
-    case 1: return TFormBorderStyle::bsToolWindow;
-    case 2: return TFormBorderStyle::bsDialog;
-    case 3: return TFormBorderStyle::bsSizeable;
-    default: return current;
+    for (const BorderRow &row : BorderRows) {
+        if (row.Header == value)
+            return row.Style;
     }
+    return current;
 }
 
 } // namespace
 
-// The process's choice: the project text is read in it, and so are the author's text files.
-const CodePage &TProgramForm::TextCodePage() const { return CodePage::Current(); }
+FormLoader::FormLoader(LoadTarget &form)
+    : form_(form), project_(form.Project()), components_(form.Components()), items_(form.Items()),
+      player_(form.Player()), loaded_(form.Loaded()) {}
 
-void TProgramForm::FormCreate() {
-    kioskMode_ = false;
+void FormLoader::Load() {
     // Loading: the package is read once from the end of the source file; the parser works
     // on those bytes, and "pmf.tavo" is the copy kept in the temp folder.
     try {
         QString error;
-        auto package = Package::Read(context_.SourceFile, &error);
+        auto package = Package::Read(form_.SourceFile(), &error);
         if (!package)
             throw LoadStop{error};
 
-        items_->PreparePanelPool();
+        items_.PreparePanelPool();
         if (package->WritePackageCopy(UserTempFolder()).isEmpty())
             throw LoadStop{QStringLiteral("the package copy \"pmf.tavo\" could not be written to the temp folder")};
 
@@ -73,7 +84,7 @@ void TProgramForm::FormCreate() {
         // and the file section is read again from the file when its turn comes.
         const PackageLayout layout = package->Layout();
         package.reset();
-        items_->ClearTabMenus();
+        items_.ClearTabMenus();
         // The menu stands where the MenuCount line would be: after the icon line.
         const int read = project_.HeaderLinesRead;
         for (int line = 1; line <= std::min(read, int(HeaderLine::Icon)); ++line)
@@ -83,92 +94,97 @@ void TProgramForm::FormCreate() {
         for (int line = int(HeaderLine::UseSplash); line <= read; ++line)
             ApplyHeaderLine(line);
         if (project_.HeaderLinesRead == HeaderLineCount) {
-            items_->ClearTrayButtons();
+            items_.ClearTrayButtons();
             for (int i = 0; i < static_cast<int>(project_.ItemTable.size()); ++i)
-                items_->CreateEarlyItem(i);
+                items_.CreateEarlyItem(i);
         }
         if (project_.Failure)
             throw LoadStop{LoadFailureText(*project_.Failure)};
 
-        const auto section = ReadFileSection(context_.SourceFile, layout);
+        const auto section = ReadFileSection(form_.SourceFile(), layout);
         if (!section)
             throw LoadStop{QStringLiteral("the file section could not be read again")};
         ProcessFileSection(std::string_view(section->constData(), static_cast<size_t>(section->size())));
 
         // The splash brings the form back from off-screen when it ends.
-        if (useSplash_) {
-            savedPosition_ = pos();
-            const QSize screen = this->screen() ? this->screen()->geometry().size() : QSize();
-            move(screen.width(), screen.height());
+        if (loaded_.UseSplash) {
+            QWidget &window = form_.FormWindow();
+            loaded_.SavedPosition = window.pos();
+            const QSize screen = window.screen() ? window.screen()->geometry().size() : QSize();
+            window.move(screen.width(), screen.height());
         }
         // The shaped start runs once the message loop does (or when the splash ends): its
         // modal loop inside loading would leave the form off-screen behind a splash that
         // could only come after it.
-        if (shapeProgram_)
-            shapedStartPending_ = true;
+        if (loaded_.ShapeProgram)
+            loaded_.ShapedStartPending = true;
         else // the skin window never shows as a window of its own
-            form2_->SetWidth(0);
+            form_.Form2()->SetWidth(0);
     } catch (const LoadStop &stop) {
-        loadFailure_ = stop.failure ? stop.failure : project_.Failure ? project_.Failure : LoadFailure{0, stop.reason};
+        loaded_.Failure = stop.failure ? stop.failure : project_.Failure ? project_.Failure : LoadFailure{0, stop.reason};
         Diagnose(QStringLiteral("loading stopped: ") + stop.reason);
     } catch (const std::exception &e) {
-        loadFailure_ = LoadFailure{0, QString::fromLocal8Bit(e.what())};
-        Diagnose(QStringLiteral("loading stopped: ") + loadFailure_->Reason);
+        loaded_.Failure = LoadFailure{0, QString::fromLocal8Bit(e.what())};
+        Diagnose(QStringLiteral("loading stopped: ") + loaded_.Failure->Reason);
     }
 }
 
-void TProgramForm::ApplyHeaderLine(int line) {
+void FormLoader::ApplyHeaderLine(int line) {
     const THeader &h = project_.Header;
+    QWidget &window = form_.FormWindow();
     switch (static_cast<HeaderLine>(line)) {
-    case HeaderLine::Left: move(h.Left, y()); break;
-    case HeaderLine::Top: move(x(), h.Top); break;
-    case HeaderLine::Width: ResizeForm(QSize(std::max(h.Width, 1), height())); break;
-    case HeaderLine::Height: ResizeForm(QSize(width(), std::max(h.Height, 1))); break;
-    case HeaderLine::Title: setWindowTitle(h.Title); break;
-    case HeaderLine::FormBorder: SetBorderStyle(BorderStyleFromHeader(h.FormBorder, borderStyle_)); break;
+    case HeaderLine::Left: window.move(h.Left, window.y()); break;
+    case HeaderLine::Top: window.move(window.x(), h.Top); break;
+    case HeaderLine::Width: form_.ResizeForm(QSize(std::max(h.Width, 1), window.height())); break;
+    case HeaderLine::Height: form_.ResizeForm(QSize(window.width(), std::max(h.Height, 1))); break;
+    case HeaderLine::Title: window.setWindowTitle(h.Title); break;
+    case HeaderLine::FormBorder: form_.SetBorderStyle(BorderStyleFromHeader(h.FormBorder, form_.BorderStyle())); break;
     case HeaderLine::WindowState:
-        if (h.WindowState == 1)
-            setWindowState(windowState() | Qt::WindowMaximized);
+        if (h.WindowState == WindowStateMaximized)
+            window.setWindowState(window.windowState() | Qt::WindowMaximized);
         break;
     case HeaderLine::BGType:
-        // The picture and the colour of kinds 0 and 1 come with the file section.
-        image1_->hide();
-        if (h.BGType == 2)
-            SetColor(*TextToColor(QStringLiteral("clBtnFace")));
+        // The picture and the colour of the colour and picture kinds come with the file section.
+        form_.Image1()->hide();
+        if (h.BGType == BGTypeBtnFace)
+            form_.SetColor(*TextToColor(QStringLiteral("clBtnFace")));
         break;
-    case HeaderLine::StretchBGImage: image1_->setScaledContents(h.StretchBGImage); break;
+    case HeaderLine::StretchBGImage: form_.Image1()->setScaledContents(h.StretchBGImage); break;
     case HeaderLine::ShapeProgram:
-        shapeProgram_ = h.ShapeProgram;
-        form2_->SetShapedMode(shapeProgram_);
+        loaded_.ShapeProgram = h.ShapeProgram;
+        form_.Form2()->SetShapedMode(loaded_.ShapeProgram);
         break;
-    case HeaderLine::UseSplash: useSplash_ = h.UseSplash; break;
-    case HeaderLine::TimerEnabled: timer1_->SetEnabled(h.TimerEnabled); break;
-    case HeaderLine::MilliSeconds: timer1_->SetInterval(h.MilliSeconds); break;
-    case HeaderLine::TrayIconVisible: trayIcon1_->setVisible(h.TrayIconVisible); break;
+    case HeaderLine::UseSplash: loaded_.UseSplash = h.UseSplash; break;
+    case HeaderLine::TimerEnabled: form_.Timer1()->SetEnabled(h.TimerEnabled); break;
+    case HeaderLine::MilliSeconds: form_.Timer1()->SetInterval(h.MilliSeconds); break;
+    case HeaderLine::TrayIconVisible: form_.TrayIcon1()->setVisible(h.TrayIconVisible); break;
     default: break; // stored only
     }
 }
 
-void TProgramForm::ApplyMenu() {
-    QMenuBar *bar = menuBar();
+void FormLoader::ApplyMenu() {
+    QMenuBar *bar = form_.MainMenu();
+    // The entries belong to the form's window, and their clicks reach the form for as long
+    // as the window lives.
+    QWidget *owner = &form_.FormWindow();
     for (const TMenuTopEntry &top : project_.Menu) {
         QAction *entry;
         if (top.SubCount > 0 || !top.SubEntries.empty()) {
-            auto *menu = new QMenu(this);
+            auto *menu = new QMenu(owner);
             entry = menu->menuAction();
             SetEntryCaption(entry, top.Entry.Caption);
             // Opening an entry that has sub-entries is its click.
-            connect(menu, &QMenu::aboutToShow, this, [this, entry] { MenuItemClick(entry); });
+            QObject::connect(menu, &QMenu::aboutToShow, owner, [&form = form_, entry] { form.MenuItemClick(entry); });
             for (const TMenuEntryData &sub : top.SubEntries) {
                 QAction *action = menu->addAction(QString());
                 SetEntryCaption(action, sub.Caption);
                 components_.Add(action, sub.Name, ControlClass::TMenuItem);
-                connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
+                QObject::connect(action, &QAction::triggered, owner, [&form = form_, action] { form.MenuItemClick(action); });
             }
         } else {
-            entry = new QAction(this);
+            entry = new QAction(owner);
             SetEntryCaption(entry, top.Entry.Caption);
-            connect(entry, &QAction::triggered, this, [this, entry] { MenuItemClick(entry); });
+            QObject::connect(entry, &QAction::triggered, owner, [&form = form_, entry] { form.MenuItemClick(entry); });
         }
         components_.Add(entry, top.Entry.Name, ControlClass::TMenuItem);
         bar->addAction(entry);
@@ -176,32 +192,33 @@ void TProgramForm::ApplyMenu() {
     bar->setVisible(!project_.Menu.empty());
 }
 
-void TProgramForm::ApplyBackground(const THeader &h) {
+void FormLoader::ApplyBackground(const THeader &h) {
     switch (h.BGType) {
-    case 2: SetColor(*TextToColor(QStringLiteral("clBtnFace"))); break;
-    case 0: {
+    case BGTypeBtnFace: form_.SetColor(*TextToColor(QStringLiteral("clBtnFace"))); break;
+    case BGTypeColor: {
         // The same stop as the load verdict that `formpack check` gives.
         if (const auto stop = BackgroundStop(h)) {
-            DeleteTempFile(backgroundPicturePath_);
+            DeleteTempFile(loaded_.BackgroundPicturePath);
             throw VerdictStop(*stop);
         }
-        SetColor(*TextToColor(h.BGColor));
+        form_.SetColor(*TextToColor(h.BGColor));
         break;
     }
-    case 1: {
+    case BGTypePicture: {
         QImage picture;
-        LoadPictureFile(picture, backgroundPicturePath_);
-        image1_->setPixmap(QPixmap::fromImage(picture));
-        image1_->setGeometry(clientArea_->rect());
-        image1_->lower();
-        image1_->show();
+        LoadPictureFile(picture, loaded_.BackgroundPicturePath);
+        QLabel *image1 = form_.Image1();
+        image1->setPixmap(QPixmap::fromImage(picture));
+        image1->setGeometry(form_.ClientArea()->rect());
+        image1->lower();
+        image1->show();
         break;
     }
     default: break;
     }
 }
 
-void TProgramForm::ProcessFileSection(std::string_view section) {
+void FormLoader::ProcessFileSection(std::string_view section) {
     FileSectionReader reader(section);
     const QString folder = TempFolder();
     auto extract = [&](const QString &suffix) -> QString {
@@ -233,19 +250,19 @@ void TProgramForm::ProcessFileSection(std::string_view section) {
             for (const QImage &picture : icon.Pictures)
                 appIcon.addPixmap(QPixmap::fromImage(picture));
             QApplication::setWindowIcon(appIcon);
-            setWindowIcon(appIcon);
-            trayIcon1_->setIcon(appIcon);
+            form_.FormWindow().setWindowIcon(appIcon);
+            form_.TrayIcon1()->setIcon(appIcon);
             break;
         }
         case PlannedEntry::Background:
-            backgroundPicturePath_ = extract(BuilderFileName(entry.BuilderPath));
+            loaded_.BackgroundPicturePath = extract(BuilderFileName(entry.BuilderPath));
             ApplyBackground(h);
             // In shaped mode the skin window loads the picture first and deletes it then.
-            if (!shapeProgram_)
-                DeleteTempFile(backgroundPicturePath_);
+            if (!loaded_.ShapeProgram)
+                DeleteTempFile(loaded_.BackgroundPicturePath);
             break;
         case PlannedEntry::Splash: // kept, splash or not; deleted at close
-            splashPicturePath_ = extract(BuilderFileName(entry.BuilderPath));
+            loaded_.SplashPicturePath = extract(BuilderFileName(entry.BuilderPath));
             break;
         // Image, flash and image-button items: each extracted file's path replaces the
         // builder's path in the item record; the control takes what it needs (a picture, a
@@ -254,7 +271,7 @@ void TProgramForm::ProcessFileSection(std::string_view section) {
         case PlannedEntry::Flash: {
             QString &location = items[entry.ItemIndex].Location;
             location = extract(BuilderFileName(location));
-            items_->CreateLateItem(entry.ItemIndex);
+            items_.CreateLateItem(entry.ItemIndex);
             DeleteTempFile(location);
             break;
         }
@@ -268,20 +285,20 @@ void TProgramForm::ProcessFileSection(std::string_view section) {
         case PlannedEntry::ImageButtonDown: { // the button's last picture: now it is made
             TItem &item = items[entry.ItemIndex];
             item.MouseDownLocation = extract(BuilderFileName(item.MouseDownLocation));
-            items_->CreateLateItem(entry.ItemIndex);
-            items_->BuildImageButtonPictures(entry.ItemIndex);
+            items_.CreateLateItem(entry.ItemIndex);
+            items_.BuildImageButtonPictures(entry.ItemIndex);
             for (const QString *path : {&item.MouseOffLocation, &item.MouseOnLocation, &item.MouseDownLocation})
                 DeleteTempFile(*path);
             break;
         }
         case PlannedEntry::Player: // only for a project with a media item
-            playerPath_ = extract(QStringLiteral("mplayer.exe"));
-            player_->SetPlayerPath(playerPath_);
+            loaded_.PlayerPath = extract(QStringLiteral("mplayer.exe"));
+            player_.SetPlayerPath(loaded_.PlayerPath);
             // Every media item marked to play on its own starts now, in item order; the
             // first one plays, the later ones are only recorded.
             for (int i = 0; i < static_cast<int>(items.size()); ++i) {
                 if (items[i].ItemType == ItemMediaPlayer && items[i].AutoPlay)
-                    player_->PlayMediaItem(i);
+                    player_.PlayMediaItem(i);
             }
             break;
         }
