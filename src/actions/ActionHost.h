@@ -5,6 +5,7 @@
 
 #include "items/ComponentIndex.h"
 #include "project/ProjectText.h"
+#include "values/Transfers.h"
 
 #include <QSize>
 
@@ -40,6 +41,10 @@ public:
     virtual Core &Player() = 0;
     // The code page the project text was read in, which its text files are in as well.
     virtual const CodePage &TextCodePage() const = 0;
+    // Runs a network transfer's WORK off the GUI thread and returns when it has ended: the
+    // window keeps painting meanwhile, the user's input waits, no other action list starts,
+    // and closing the window asks WORK to stop. What WORK throws is thrown here.
+    virtual void RunWhileWaiting(const TransferWork &work) = 0;
 };
 
 } // namespace formrun

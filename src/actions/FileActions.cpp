@@ -87,7 +87,9 @@ void WriteTextFile(ActionContext &c, TAction &action) {
 void DownloadFile(ActionContext &c, TAction &action) {
     const QString address = c.TMacros(action, 0);
     const QString file = c.TMacros(action, 1);
-    DownloadUrlToFile(address, LocalFilePath(file), c.Values.AgentName);
+    c.Form.RunWhileWaiting([target = LocalFilePath(file), &address, agent = c.Values.AgentName](const std::atomic<bool> &cancel) {
+        DownloadUrlToFile(address, target, agent, TransferLimits{.Cancel = &cancel});
+    });
 }
 
 void UploadFile(ActionContext &c, TAction &action) {
@@ -97,7 +99,9 @@ void UploadFile(ActionContext &c, TAction &action) {
     const QString local = c.TMacros(action, 3);
     const QString folder = c.T(action, 4);
     const QString name = c.T(action, 5);
-    FtpUploadFile(server, user, password, LocalFilePath(local), folder, name);
+    c.Form.RunWhileWaiting([&, source = LocalFilePath(local)](const std::atomic<bool> &cancel) {
+        FtpUploadFile(server, user, password, source, folder, name, TransferLimits{.Cancel = &cancel});
+    });
 }
 
 } // namespace formrun

@@ -224,7 +224,7 @@ MailRequest ReadMailRequest(TAction &action, ValueEnvironment &values, const Pat
     return request;
 }
 
-void SendMailRequest(const MailRequest &request) {
+void SendMailRequest(const MailRequest &request, const TransferLimits &limits) {
     const CurlEasy curl = NewCurlEasy();
     if (!curl)
         NotSent(request, QStringLiteral("no SMTP client"));
@@ -296,12 +296,8 @@ void SendMailRequest(const MailRequest &request) {
     }
     SetCurlOption(c, CURLOPT_MIMEPOST, mime.get());
 
-    const TransferLimits limits;
-    SetCurlOption(c, CURLOPT_NOSIGNAL, 1L);
-    SetCurlOption(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+    ApplyTransferLimits(c, limits);
     SetCurlOption(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseSeconds);
-    SetCurlOption(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    SetCurlOption(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
 
     char error[CURL_ERROR_SIZE] = {};
     SetCurlOption(c, CURLOPT_ERRORBUFFER, error);
@@ -313,7 +309,10 @@ void SendMailRequest(const MailRequest &request) {
 }
 
 void SendMail(ActionContext &context, TAction &action) {
-    SendMailRequest(ReadMailRequest(action, context.Values, context.Folders, context.Items));
+    const MailRequest request = ReadMailRequest(action, context.Values, context.Folders, context.Items);
+    context.Form.RunWhileWaiting([&request](const std::atomic<bool> &cancel) {
+        SendMailRequest(request, TransferLimits{.Cancel = &cancel});
+    });
 }
 
 } // namespace formrun

@@ -5,6 +5,7 @@
 // sends it.
 
 #include "project/Records.h"
+#include "values/Transfers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,9 +51,9 @@ MailRequest ReadMailRequest(TAction &action, ValueEnvironment &values, const Pat
 
 // Sends REQUEST over SMTP; a mail that is not sent ends the action, saying the server and
 // why, never the user name or password.
-void SendMailRequest(const MailRequest &request);
+void SendMailRequest(const MailRequest &request, const TransferLimits &limits = {});
 
-// The action: reads the request, then sends it.
+// The action: reads the request, then sends it while the window waits.
 void SendMail(ActionContext &context, TAction &action);
 
 } // namespace formrun

@@ -25,6 +25,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <exception>
 
@@ -233,6 +234,23 @@ QString TProgramForm::BrowserLocation(const QString &location) const {
     return BrowserAddress(location, PathMacroFolders{.SourceFile = context_.SourceFile, .SpecialFolder = {}});
 }
 
+void TProgramForm::RunWhileWaiting(const TransferWork &work) {
+    // No event's actions start inside the waiting list: they run once it has ended.
+    HoldEvents(true);
+    auto afterWait = [this] {
+        HoldEvents(false);
+        if (std::exchange(closeAfterWait_, false))
+            QTimer::singleShot(0, this, [this] { close(); });
+    };
+    try {
+        busyWait_.Run(work);
+    } catch (...) {
+        afterWait();
+        throw;
+    }
+    afterWait();
+}
+
 void TProgramForm::HoldEvents(bool on) {
     if (tearingDown_)
         return;
@@ -348,6 +366,12 @@ void TProgramForm::resizeEvent(QResizeEvent *event) {
 }
 
 void TProgramForm::closeEvent(QCloseEvent *event) {
+    if (busyWait_.Running()) {
+        event->ignore();
+        busyWait_.Cancel();
+        closeAfterWait_ = true;
+        return;
+    }
     event->accept();
     if (closing_)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/ActionHost.h"
+#include "app/BusyWait.h"
 #include "actions/Dispatch.h"
 #include "app/FormLoader.h"
 #include "items/ComponentIndex.h"
@@ -74,6 +75,7 @@ public:
     void RaiseEvent(EventSlot slot, const QString &sender) override;
     QString BrowserLocation(const QString &location) const override;
     void HoldEvents(bool on) override;
+    void RunWhileWaiting(const TransferWork &work) override;
 
     TColor Color() const { return color_; }
     void SetColor(TColor color) override;
@@ -172,6 +174,10 @@ private:
     } kioskSaved_;
     bool closing_ = false;
     bool tearingDown_ = false;
+    // A transfer the actions wait for, and a close asked for meanwhile: the transfer is
+    // stopped, and the form closes once the action list that waited has gone on to its end.
+    BusyWait busyWait_;
+    bool closeAfterWait_ = false;
 };
 
 } // namespace formrun

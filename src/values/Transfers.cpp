@@ -29,11 +29,9 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-void ApplyLimits(CURL *curl, const TransferLimits &limits) {
-    SetCurlOption(curl, CURLOPT_NOSIGNAL, 1L);
-    SetCurlOption(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
-    SetCurlOption(curl, CURLOPT_LOW_SPEED_LIMIT, limits.LowSpeedBytes);
-    SetCurlOption(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
+// Asks libcurl to stop when the program has set the flag.
+int StopWhenAsked(void *cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
 }
 
 // Where a download's body goes, and why it stopped taking it.
@@ -127,6 +125,28 @@ std::optional<std::pair<QString, int>> FtpHostAndPort(const QString &server) {
 
 } // namespace
 
+void ApplyTransferLimits(void *handle, const TransferLimits &limits) {
+    CURL *curl = handle;
+    SetCurlOption(curl, CURLOPT_NOSIGNAL, 1L);
+    SetCurlOption(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.ConnectSeconds));
+    SetCurlOption(curl, CURLOPT_LOW_SPEED_LIMIT, limits.LowSpeedBytes);
+    SetCurlOption(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.StallSeconds));
+    if (limits.Cancel) {
+        SetCurlOption(curl, CURLOPT_NOPROGRESS, 0L);
+        SetCurlOption(curl, CURLOPT_XFERINFOFUNCTION, StopWhenAsked);
+        SetCurlOption(curl, CURLOPT_XFERINFODATA, static_cast<const void *>(limits.Cancel));
+    }
+}
+
+void RunTransfer(const TransferRunner &runner, const TransferWork &work) {
+    if (runner) {
+        runner(work);
+        return;
+    }
+    const std::atomic<bool> never{false};
+    work(never);
+}
+
 void DownloadUrlToFile(const QString &address, const QString &file, const QString &agentName,
                        const TransferLimits &limits) {
     if (!HasDownloadScheme(address)) {
@@ -168,7 +188,7 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
     DownloadSink sink{target, limits};
     SetCurlOption(curl.get(), CURLOPT_WRITEDATA, &sink);
     SetCurlOption(curl.get(), CURLOPT_ERRORBUFFER, error);
-    ApplyLimits(curl.get(), limits);
+    ApplyTransferLimits(curl.get(), limits);
 
     const CURLcode result = Curl()->EasyPerform(curl.get());
     QString failure;
@@ -249,7 +269,7 @@ void FtpUploadFile(const QString &server, const QString &userName, const QString
     SetCurlOption(curl.get(), CURLOPT_READDATA, source.get());
     SetCurlOffset(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
     SetCurlOption(curl.get(), CURLOPT_ERRORBUFFER, error);
-    ApplyLimits(curl.get(), limits);
+    ApplyTransferLimits(curl.get(), limits);
 
     const CURLcode result = Curl()->EasyPerform(curl.get());
     if (result != CURLE_OK)

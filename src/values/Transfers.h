@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace formrun {
 
@@ -24,7 +26,22 @@ struct TransferLimits {
     // A download stops before it leaves less than this much free space on the target's
     // file system, and fails.
     int64_t KeepFreeBytes = 16 * 1024 * 1024;
+    // Set by the program to stop the transfer (its window is closing); checked at least once
+    // a second. Null: nothing stops it but its own end.
+    const std::atomic<bool> *Cancel = nullptr;
 };
+
+// A transfer's work, given the flag that asks it to stop.
+using TransferWork = std::function<void(const std::atomic<bool> &cancel)>;
+// Runs a transfer's work while the program waits for it (the window stays alive meanwhile).
+using TransferRunner = std::function<void(const TransferWork &work)>;
+
+// Runs WORK through RUNNER, or on this thread when there is none.
+void RunTransfer(const TransferRunner &runner, const TransferWork &work);
+
+// Sets LIMITS on the libcurl handle CURL: the connect bound, the low-speed bound, and the
+// stop on LIMITS.Cancel. Signals are left alone: libcurl runs on threads here.
+void ApplyTransferLimits(void *curl, const TransferLimits &limits);
 
 // What a web value source reads of a page at most: 64 MiB.
 inline constexpr int64_t WebValueMaxBytes = 64 * 1024 * 1024;

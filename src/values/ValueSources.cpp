@@ -79,7 +79,9 @@ QString WebText(const QString &address, FetchForm form, ValueEnvironment &env) {
     if (env.Download)
         env.Download(address, file);
     else
-        DownloadUrlToFile(address, file, env.AgentName, TransferLimits{.MaxBytes = WebValueMaxBytes});
+        RunTransfer(env.RunTransfer, [&address, &file, agent = env.AgentName](const std::atomic<bool> &cancel) {
+            DownloadUrlToFile(address, file, agent, TransferLimits{.MaxBytes = WebValueMaxBytes, .Cancel = &cancel});
+        });
     const QString text = ReadTextFile(file, *env.TextCodePage);
     DeleteTempFile(file);
     return text;

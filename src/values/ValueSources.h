@@ -5,6 +5,7 @@
 // registry), with optional cutting between markers, a prefix and a suffix.
 
 #include "platform/CodePage.h"
+#include "values/Transfers.h"
 #include "project/Records.h"
 
 #include <QString>
@@ -30,8 +31,10 @@ struct ValueEnvironment {
     ItemValueReader *Items = nullptr;
     // The download's agent name: the file name of the package's source.
     QString AgentName;
-    // Fetches ADDRESS into FILE; empty: DownloadUrlToFile.
+    // Fetches ADDRESS into FILE; empty: DownloadUrlToFile, run through RunTransfer.
     std::function<void(const QString &address, const QString &file)> Download;
+    // Runs a download while the program waits for it; empty: on the calling thread.
+    TransferRunner RunTransfer;
     // A random number below 10000000 for group a's download file; empty: the process's
     // random generator.
     std::function<uint32_t()> RandomNumber;
