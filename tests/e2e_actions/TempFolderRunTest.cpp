@@ -127,7 +127,10 @@ TEST_F(TempFolderRunTest, AFolderPlantedInTheSharedTemporaryFolderBlocksNothing)
     EXPECT_FALSE(Inspected(QStringLiteral("Pic")).value(QStringLiteral("Picture")).toObject().value(QStringLiteral("Empty")).toBool(true));
     // The planted folder is as it was, and the fresh folder went with the run.
     EXPECT_TRUE(QDir(planted).isEmpty());
-    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(planted).fileName()});
+    // (Qt makes a runtime folder of its own there without XDG_RUNTIME_DIR: not the engine's.)
+    QStringList left = QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.removeIf([](const QString &name) { return name.startsWith(QLatin1String("runtime-")); });
+    EXPECT_EQ(left, QStringList{QFileInfo(planted).fileName()});
 }
 
 } // namespace

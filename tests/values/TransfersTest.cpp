@@ -184,11 +184,12 @@ TEST_F(Download, ACappedDownloadKeepsItsFirstBytes) {
 TEST_F(Download, TheReplacedFileKeepsItsMode) {
     server_.Route("/a", {200, "new"});
     WriteFile(Target(), "old");
-    QFile::setPermissions(Target(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    ASSERT_EQ(chmod(QFile::encodeName(Target()).constData(), 0640), 0);
     DownloadUrlToFile(server_.Url("/a"), Target(), QStringLiteral("app.exe"));
     EXPECT_EQ(ReadFile(Target()), "new");
-    EXPECT_EQ(QFile::permissions(Target()) & 0x0FFF,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(Target()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 // A FIFO, a device or a folder as the target is refused at once: nothing waits on it,
@@ -403,12 +404,15 @@ TEST_F(HttpsDownload, OnlyATrustedCertificateForTheHostIsAccepted) {
         HttpsServer server(c.served);
         ASSERT_TRUE(server.Running());
         ScopedEnv roots("FORMRUN_CA_FILE", QFile::encodeName(c.roots), c.roots.isEmpty());
+        QFile::remove(Target());
         const QByteArray said = StderrOf([&] {
             SetDiagnosticsEnabled(true);
             DownloadUrlToFile(server.Url(), Target(), QStringLiteral("app"), Short);
             SetDiagnosticsEnabled(false);
         });
         EXPECT_EQ(ReadFile(Target()), c.page);
+        // A refused connection writes nothing at all.
+        EXPECT_EQ(QFileInfo::exists(Target()), c.reason == nullptr);
         if (c.reason) {
             EXPECT_TRUE(said.contains(c.reason)) << said.constData();
         } else {
