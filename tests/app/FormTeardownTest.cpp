@@ -110,9 +110,9 @@ protected:
     // Every item slot names the subject, so that any event it raises while it goes reaches
     // dispatch and the recording executor.
     static QByteArray SubjectEvents() {
-        std::map<int, QStringList> names;
+        std::map<EventSlot, QStringList> names;
         for (int slot = 0; slot <= int(EventSlot::SystemTrayButtonClick); ++slot)
-            names[slot] = QStringList{QStringLiteral("Subject")};
+            names[static_cast<EventSlot>(slot)] = QStringList{QStringLiteral("Subject")};
         return test::EventsRunningTheirSlot(names);
     }
 
