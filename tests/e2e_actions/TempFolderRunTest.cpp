@@ -19,10 +19,10 @@ protected:
     // An application that keeps its splash picture in its folder while it runs and writes
     // CLOSED when its form is asked to close.
     QString SplashApp(const QString &closed) const {
-        TAction write = Act(18, {closed});
+        TAction write = Act(ActionId::WriteTextFile, {closed});
         write.Text(0, 13) = QStringLiteral("closed");
         return BoundApp(R"({"header": {"SplashPath": "C:\\art\\splash.png"}})",
-                        {{40, QStringLiteral("ProgramForm"), {write}}},
+                        {{EventSlot::FormCloseQuery, QStringLiteral("ProgramForm"), {write}}},
                         {{QStringLiteral("splash.png"), PngBytes(4, 4, 0x336699)}});
     }
 
@@ -91,7 +91,7 @@ TEST_F(TempFolderRunTest, TwoRunningApplicationsShareNoFolderAndTheFolderOfOneTh
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
 
-    const ProgramRun next = Run(app);
+    const EngineRun next = Run(app);
     ASSERT_TRUE(next.Process.ExitedWith(0)) << next.Process.Err.constData();
     EXPECT_FALSE(QFileInfo::exists(EngineFolder(firstPid)));
     EXPECT_EQ(TempFiles(), QStringList{QStringLiteral("pmf.tavo")});
