@@ -6,6 +6,7 @@
 
 #include "actions/ActionExecutor.h"
 #include "items/ItemFactory.h"
+#include "items/Stacking.h"
 #include "media/Core.h"
 #include "platform/CodePage.h"
 #include "platform/Diagnostics.h"
@@ -125,6 +126,10 @@ void TProgramForm::CreateDesignTimeContent() {
     image2_->setPixmap(MediaPlaceholder());
     image2_->setGeometry(0, 0, 81, 73);
     image2_->hide();
+    // The background picture and the placeholder are graphic controls: the items' windowed
+    // controls lie above them.
+    MarkGraphic(image1_);
+    MarkGraphic(image2_);
 
     for (QFrame *&panel : panels_) {
         panel = new QFrame(clientArea_);

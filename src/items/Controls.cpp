@@ -32,6 +32,8 @@ bool HoldsOverlongRun(const QString &text) {
 
 } // namespace
 
+TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+
 void TMemo::WrapFor(const QString &text) {
     setWordWrapMode(HoldsOverlongRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
@@ -115,6 +117,18 @@ void SetEntryCaption(QAction *entry, const QString &caption) {
 QString EntryCaption(const QAction *entry) {
     const QVariant caption = entry->data();
     return caption.isValid() ? caption.toString() : entry->text();
+}
+
+void TButton::keyPressEvent(QKeyEvent *event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    // A held key clicks once, as a held Space does.
+    if (!event->isAutoRepeat())
+        click();
+    event->accept();
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event) {

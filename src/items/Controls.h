@@ -48,11 +48,15 @@ public:
     }
 };
 
-// A push button.
+// A push button. Enter (Return or the keypad's) clicks the focused button once, as Space
+// does; Qt's button takes it only in a dialog.
 class TButton : public CaptionCut<QPushButton, QStyleOptionButton> {
     Q_OBJECT
 public:
     using CaptionCut::CaptionCut;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A check box whose whole rectangle, not only the box and its caption, takes the click.
@@ -161,10 +165,12 @@ inline constexpr qsizetype MaxWordWrappedRun = 4096;
 // The longest stretch of TEXT between two places where a line may break.
 qsizetype LongestUnbreakableRun(const QString &text);
 
+// Tab moves the focus on to the next control, as it leaves every other control; it never
+// types a tab character.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit TMemo(QWidget *parent = nullptr);
 
     // Sets the whole text, choosing the wrapping for it first.
     void SetText(const QString &text);

@@ -7,6 +7,7 @@
 #include "items/ItemKinds.h"
 #include "items/ItemLists.h"
 #include "items/Pictures.h"
+#include "items/Stacking.h"
 #include "items/WebControls.h"
 
 #include <QFrame>
@@ -252,6 +253,12 @@ void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidg
     ItemSetup s{*this, *kind, item, parent, left, top, itemIndex};
     try {
         QWidget *control = kind->Make(s);
+        if (control && kind->Graphic) {
+            // Placed before any step that may fail: a control cut short still lies beneath
+            // the windowed ones.
+            MarkGraphic(control);
+            StackNewControl(control);
+        }
         if (kind->CommonSetUp) {
             Name(host_.Components(), control, item.Name, *kind->Class);
             control->resize(item.Width, item.Height);

@@ -146,6 +146,57 @@ TEST_F(RealInput, ThePointerAndKeysReachTheItemsAsTheControlLibraryHasThem) {
     EXPECT_EQ(log.count(QStringLiteral("choice")), 2) << "a click and a key: " << log.join(u',').toStdString();
 }
 
+TEST_F(RealInput, WindowedControlsOverAnImageTakeTheClicksAndKeys) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    // The image is listed last and made last, from its file; the controls under it stay on
+    // top. A memo and the field after it show where Tab goes.
+    const QByteArray json = R"({"header": {"Title": "RealInput", "Left": 0, "Top": 0, "Width": 600, "Height": 400, "FormBorder": 2},
+        "items": [
+          {"ItemType": 1, "Name": "Go", "Caption": "Go", "X": 40, "Y": 40, "Width": 100, "Height": 30},
+          {"ItemType": 10, "Name": "Field", "X": 40, "Y": 90, "Width": 150, "Height": 24},
+          {"ItemType": 13, "Name": "Log", "X": 400, "Y": 150, "Width": 150, "Height": 200},
+          {"ItemType": 6, "Name": "Memo", "Caption": "m", "Location": "3", "X": 400, "Y": 20, "Width": 150, "Height": 60},
+          {"ItemType": 10, "Name": "After", "X": 400, "Y": 100, "Width": 150, "Height": 24},
+          {"ItemType": 2, "Name": "Cover", "X": 0, "Y": 0, "Width": 300, "Height": 200, "Location": "C:\\off.png"}]})";
+    const QString app = App(json, {{EventSlot::ButtonClick, QStringLiteral("Go"), {Log(QStringLiteral("button"))}},
+                                   {EventSlot::ImageClick, QStringLiteral("Cover"), {Log(QStringLiteral("image"))}}});
+    Start(app, 6000);
+
+    // The button clicked, then Return on it (it has the focus now), then Enter on the keypad.
+    Xdo(Mouse(90, 55));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    Xdo({QStringLiteral("key"), QStringLiteral("KP_Enter")});
+    // Typing into the field under the image.
+    Xdo(Mouse(100, 102));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Xdo({QStringLiteral("type"), QStringLiteral("abc")});
+    // Tab out of the memo: the next key lands in the field after it.
+    Xdo(Mouse(470, 50));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
+    Xdo({QStringLiteral("type"), QStringLiteral("t")});
+    // The image where nothing covers it.
+    Xdo(Mouse(250, 180));
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Xdo(Mouse(590, 390));
+    const EngineRun run = Finish();
+
+    ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+    QStringList log;
+    for (const QJsonValue &entry : Component(run, QStringLiteral("Log")).value(QStringLiteral("Items")).toArray())
+        log << entry.toString();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("button"), QStringLiteral("button"), QStringLiteral("button"), QStringLiteral("image")}))
+        << "a click, Return and Enter on the button, then the image beside it";
+    EXPECT_EQ(Component(run, QStringLiteral("Field")).value(QStringLiteral("Text")), QJsonValue(QStringLiteral("abc")));
+    EXPECT_EQ(Component(run, QStringLiteral("Memo")).value(QStringLiteral("Text")), QJsonValue(QStringLiteral("m")));
+    EXPECT_EQ(Component(run, QStringLiteral("After")).value(QStringLiteral("Text")), QJsonValue(QStringLiteral("t")));
+    ASSERT_FALSE(run.Screenshot.isNull());
+    EXPECT_EQ(run.Screenshot.pixelColor(250, 180), QColor(255, 0, 0)) << "the image";
+    EXPECT_NE(run.Screenshot.pixelColor(45, 45), QColor(255, 0, 0)) << "the button over the image";
+    EXPECT_NE(run.Screenshot.pixelColor(120, 100), QColor(255, 0, 0)) << "the field over the image";
+}
+
 TEST_F(RealInput, FixedBordersTellTheWindowManagerTheSize) {
     ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
     for (int border : {2, 3}) {
