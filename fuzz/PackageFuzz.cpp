@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 const QString name = path.mid(folder.size());
                 FUZZ_CHECK(path.startsWith(folder) && !name.contains(u'/') && !name.contains(QChar(0)),
                            "the file is named directly inside the folder");
-                FUZZ_CHECK(name.endsWith(SafeFileNamePart(suffix)), "the name ends with the suffix made safe");
+                FUZZ_CHECK(name.endsWith(FittingFileNamePart(SafeFileNamePart(suffix), 255 - 8)),
+                           "the name ends with the suffix made safe and short enough");
                 FUZZ_CHECK(sink.Files().value(path) == QByteArray(entry.Data.data(), static_cast<qsizetype>(entry.Data.size())),
                            "the file holds the entry's bytes");
                 ++extracted;

@@ -10,6 +10,7 @@
 
 #include "FuzzCheck.h"
 
+#include "platform/TempFolder.h"
 #include "project/Conversions.h"
 #include "values/ItemValueReader.h"
 #include "values/ValueSources.h"
@@ -63,8 +64,10 @@ struct Sandbox {
         qputenv("WINEPREFIX", QFile::encodeName(wine));
         ::chmod(QFile::encodeName(runtime).constData(), 0700);
     }
+    // The files of the user's temporary folder and of this engine's own folder inside it.
     QStringList TempFiles() const {
-        return QDir(runtime + QStringLiteral("/formrun")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return QDir(runtime + QStringLiteral("/formrun")).entryList(QDir::Files | QDir::Hidden | QDir::System) +
+               QDir(TempFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 };
 
@@ -137,8 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         downloads.clear();
         ResolveText(action, GroupA, env);
         for (const QString &file : downloads)
-            FUZZ_CHECK(file == sandbox.runtime + QStringLiteral("/formrun/4242temptavofile.txt"),
-                       "group a downloads into the temporary folder under its number");
+            FUZZ_CHECK(file == TempFolder() + QStringLiteral("4242temptavofile.txt") &&
+                           file.startsWith(sandbox.runtime + QStringLiteral("/formrun/run-")),
+                       "group a downloads into the engine's temporary folder under its number");
     }
     // Every download of this input used the same few names: one left behind is still there.
     FUZZ_CHECK(sandbox.TempFiles().isEmpty(), "the download file is gone afterwards");

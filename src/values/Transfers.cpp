@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace formrun {
@@ -191,18 +192,18 @@ void DownloadUrlToFile(const QString &address, const QString &file, const QStrin
     ApplyTransferLimits(curl.get(), limits);
 
     const CURLcode result = Curl()->EasyPerform(curl.get());
-    QString failure;
+    std::optional<QString> failure;
     if (sink.DiskLow)
         failure = QStringLiteral("the disk would have been left full");
     else if (sink.WriteFailed)
         failure = target.Error();
     else if (result != CURLE_OK && !sink.Capped)
-        failure = QString::fromUtf8(error);
-    if (failure.isEmpty() && !target.Commit())
+        failure = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(Curl()->EasyStrerror(result));
+    if (!failure && !target.Commit())
         failure = target.Error();
-    if (!failure.isEmpty()) {
+    if (failure) {
         Diagnose(QStringLiteral("download of %1 into %2 failed: %3; the file is left as it was")
-                     .arg(Shown(address), file, failure));
+                     .arg(Shown(address), file, *failure));
         return;
     }
     if (sink.Capped)

@@ -144,11 +144,14 @@ TEST_F(SendMailAction, LogsInWithoutTlsWhenAskedTo) {
     m.Port = QString::number(server.Port());
     m.User = QStringLiteral("plainuser");
     m.Password = QStringLiteral("pw");
-    Send(m);
+    const QByteArray said = StderrOf([&] { Send(m); });
     const auto messages = server.Messages();
     ASSERT_EQ(messages.size(), 1u) << server.Log().constData();
     EXPECT_EQ(messages[0].Login, u"plainuser");
     EXPECT_FALSE(messages[0].Tls);
+    // The author's choice stands, and --diagnose says what it means; never the secret itself.
+    EXPECT_TRUE(said.contains("the login goes without TLS")) << said.constData();
+    EXPECT_FALSE(said.contains("pw\n") || said.contains("plainuser")) << said.constData();
 }
 
 // What must end the action before a message is handed over, and the reason --diagnose
