@@ -1,6 +1,7 @@
 #include "values/ValuesTestSupport.h"
 
 #include "platform/PrivateFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -42,29 +43,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-};
-
-// Files may grow to LIMIT bytes while it lives; a longer write fails with EFBIG instead of
-// ending the process.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit &) = delete;
-    ScopedFileSizeLimit &operator=(const ScopedFileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = SIG_DFL;
 };
 
 TEST_F(PrivateFilesTest, CreatePrivateFileMakesAFileForThisUserOnlyThatChildrenDoNotInherit) {

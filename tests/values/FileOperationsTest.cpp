@@ -2,6 +2,7 @@
 // on a full disk too, and none waits on a FIFO.
 
 #include "values/FileOperations.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,26 +22,8 @@ namespace {
 using test::ReadFile;
 using test::WriteFile;
 
-// A disk that takes no file larger than BYTES, for the scope's lifetime: writes past it fail
-// with EFBIG instead of killing the process.
-class SmallDisk {
-public:
-    explicit SmallDisk(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~SmallDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
+// A disk that takes no file larger than the bytes given, for the scope's lifetime.
+using SmallDisk = test::ScopedFileSizeLimit;
 
 class FileOperationsTest : public testing::Test {
 protected:
