@@ -210,7 +210,7 @@ void WireDateSelector(ItemSetup &s, QWidget *w, ControlEvents *) {
 
 QWidget *MakeTextList(ItemSetup &s) {
     auto *list = new TListBox(s.Parent);
-    list->setItemDelegate(new TListEntryDelegate(list));
+    list->setItemDelegate(new TListRowDelegate(list));
     return list;
 }
 void OwnTextList(ItemSetup &s, QWidget *w) { static_cast<QListWidget *>(w)->addItems(SplitList(s.Item.Caption)); }
