@@ -88,13 +88,14 @@ void TListEntryDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
 
 QSize TListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QSize hint = TListEntryDelegate::sizeHint(option, index);
-    if (!line_ || font_ != option.font) {
+    if (!height_ || font_ != option.font) {
         font_ = option.font;
-        line_ = FullLineMetrics(option.font);
+        // The style lays a row's text out with the font's leading below it: the row holds
+        // that too, so that the text set on the row's bottom keeps its baseline the full
+        // ascent down.
+        height_ = FullLineMetrics(option.font).Height() + std::max(0, QFontMetrics(option.font).leading());
     }
-    // The style lays a row's text out with the font's leading below it: the row holds that too,
-    // so that the text set on the row's bottom keeps its baseline the full ascent down.
-    hint.setHeight(line_->Height() + std::max(0, QFontMetrics(option.font).leading()));
+    hint.setHeight(*height_);
     return hint;
 }
 

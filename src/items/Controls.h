@@ -148,9 +148,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
-    // The line of the last font asked for: every row of a list asks with the same font.
+    // The row height for the last font asked for: every row of a list asks with the same font.
     mutable QFont font_;
-    mutable std::optional<LineMetrics> line_;
+    mutable std::optional<int> height_;
 };
 
 // A drop down menu: its shown entry, and the entries of its list, are drawn as a list's
