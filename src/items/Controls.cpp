@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBoundaryFinder>
@@ -85,6 +86,24 @@ void TListEntryDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
         option->text = DrawableText(option->text);
 }
 
+QSize TListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    QSize hint = TListEntryDelegate::sizeHint(option, index);
+    if (!height_ || font_ != option.font) {
+        font_ = option.font;
+        // The style lays a row's text out with the font's leading below it: the row holds
+        // that too, so that the text set on the row's bottom keeps its baseline the full
+        // ascent down.
+        height_ = FullLineMetrics(option.font).Height() + std::max(0, QFontMetrics(option.font).leading());
+    }
+    hint.setHeight(*height_);
+    return hint;
+}
+
+void TListRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    TListEntryDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignBottom;
+}
+
 TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) { setItemDelegate(new TListEntryDelegate(this)); }
 
 void TComboBox::initStyleOption(QStyleOptionComboBox *option) const {
@@ -93,10 +112,57 @@ void TComboBox::initStyleOption(QStyleOptionComboBox *option) const {
         option->currentText = DrawableText(option->currentText);
 }
 
+TLabel::TLabel(QWidget *parent) : QLabel(parent) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setLayoutDirection(Qt::LeftToRight);
+}
+
 void TLabel::SetCaption(const QString &caption) {
     caption_ = caption;
     // The caption stays whole for every reader; only what is drawn is cut.
     setText(DrawableText(WithoutAcceleratorMarks(caption)));
+}
+
+const LineMetrics &TLabel::Line() const {
+    if (!line_)
+        line_ = FullLineMetrics(font());
+    return *line_;
+}
+
+QSize TLabel::sizeHint() const {
+    QSize hint = QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    const int lines = int(text().count(u'\n')) + 1;
+    hint.setHeight(lines * Line().Height() + margins.top() + margins.bottom() + 2 * margin());
+    return hint;
+}
+
+void TLabel::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        line_.reset();
+    QLabel::changeEvent(event);
+}
+
+void TLabel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const LineMetrics &line = Line();
+    // Qt puts a baseline its own ascent below the top it is given, the control library the
+    // font's full ascent: the difference moves each line down. Nothing clips a line to its
+    // own height; the widget's edges clip what does not fit.
+    const int shift = line.Ascent - QFontMetrics(font()).ascent();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceLeftToRight;
+    const QString shown = text();
+    int top = area.top();
+    for (qsizetype start = 0; start <= shown.size() && top < area.bottom() + 1; top += line.Height()) {
+        qsizetype end = shown.indexOf(u'\n', start);
+        if (end < 0)
+            end = shown.size();
+        const QRect lineArea(area.left(), top + shift, area.width(), line.Height());
+        style()->drawItemText(&painter, lineArea, flags, palette(), isEnabled(), shown.mid(start, end - start), foregroundRole());
+        start = end + 1;
+    }
 }
 
 void SetTabCaption(QTabWidget *tabs, int index, const QString &caption) {

@@ -19,6 +19,10 @@
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 
+#include "items/ItemFonts.h"
+
+#include <optional>
+
 class QAction;
 class QLineEdit;
 class QTabWidget;
@@ -88,16 +92,29 @@ public:
 
 // A label shows its caption as the other captions do: "&" marks the accelerator and is
 // not shown, "&&" shows one "&". The caption itself is kept as it was given.
+// Its lines are as high as the control library makes them (FullLineMetrics), so the marks
+// above capitals are not cut; the text is drawn from the top, each line's baseline the full
+// ascent below the line's top, left to right whatever script the caption starts with.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit TLabel(QWidget *parent = nullptr);
 
     const QString &Caption() const { return caption_; }
     void SetCaption(const QString &caption);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    const LineMetrics &Line() const;
+
     QString caption_;
+    mutable std::optional<LineMetrics> line_;
 };
 
 // The text a caption with accelerator marks shows.
@@ -115,6 +132,25 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+// The rows of a text list: each as high as a line of the list's font (FullLineMetrics), as
+// the control library makes them, so that marks above capitals are not cut and lines do
+// not touch; the text sits on the row's bottom, which puts its baseline the full ascent
+// below the row's top.
+class TListRowDelegate : public TListEntryDelegate {
+    Q_OBJECT
+public:
+    using TListEntryDelegate::TListEntryDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    // The row height for the last font asked for: every row of a list asks with the same font.
+    mutable QFont font_;
+    mutable std::optional<int> height_;
 };
 
 // A drop down menu: its shown entry, and the entries of its list, are drawn as a list's

@@ -7,6 +7,7 @@
 #include "items/ItemKinds.h"
 #include "items/ItemLists.h"
 #include "items/Pictures.h"
+#include "items/ReadingOrder.h"
 #include "items/Stacking.h"
 #include "items/WebControls.h"
 
@@ -265,6 +266,7 @@ void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidg
             s.ApplyItemFont(control);
             if (kind->Own)
                 kind->Own(s, control);
+            ReadLeftToRight(control);
             ApplyHint(control, item.Hint);
             control->move(left, top);
             control->show();

@@ -4,6 +4,9 @@
 #include "platform/Diagnostics.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QRawFont>
+#include <QtEndian>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -83,5 +86,23 @@ QFont ItemFont(const QFont &base, const TFontData &data) {
 }
 
 QString FontUsed(const QFont &font) { return QFontInfo(font).family(); }
+
+LineMetrics FullLineMetrics(const QFont &font) {
+    const QFontMetrics qt(font);
+    LineMetrics line{.Ascent = qt.ascent(), .Descent = qt.descent()};
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    // usWinAscent and usWinDescent at 74 and 76 of OS/2; unitsPerEm at 18 of head.
+    if (os2.size() < 78 || head.size() < 20)
+        return line;
+    const quint16 unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+    if (unitsPerEm == 0)
+        return line;
+    const double scale = raw.pixelSize() / unitsPerEm;
+    line.Ascent = std::max(line.Ascent, qRound(qFromBigEndian<quint16>(os2.constData() + 74) * scale));
+    line.Descent = std::max(line.Descent, qRound(qFromBigEndian<quint16>(os2.constData() + 76) * scale));
+    return line;
+}
 
 } // namespace formrun

@@ -18,4 +18,15 @@ QFont ItemFont(const QFont &base, const TFontData &data);
 // The family that Qt resolved for FONT: what is drawn, not what was asked for.
 QString FontUsed(const QFont &font);
 
+// A line of text in FONT as the control library measures it: the font's full ascent and
+// descent (its Windows metrics at its size, internal leading included), so that the marks
+// above capitals lie inside the line. Qt's own where they are larger, or where the font
+// carries no such metrics; Qt may take a font's smaller typographic or bitmap line instead.
+struct LineMetrics {
+    int Ascent = 0;
+    int Descent = 0;
+    int Height() const { return Ascent + Descent; }
+};
+LineMetrics FullLineMetrics(const QFont &font);
+
 } // namespace formrun

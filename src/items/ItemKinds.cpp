@@ -60,8 +60,7 @@ QWidget *MakeOn(ItemSetup &s) {
 
 // An image control stretches a 24-bit copy of the picture file over its whole area.
 void ShowStretchedPicture(ItemSetup &s, QWidget *w) {
-    auto *image = static_cast<QLabel *>(w);
-    image->setScaledContents(true);
+    auto *image = static_cast<TPicture *>(w);
     QImage picture;
     LoadPictureFile(picture, s.Item.Location);
     image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
@@ -210,7 +209,7 @@ void WireDateSelector(ItemSetup &s, QWidget *w, ControlEvents *) {
 
 QWidget *MakeTextList(ItemSetup &s) {
     auto *list = new TListBox(s.Parent);
-    list->setItemDelegate(new TListEntryDelegate(list));
+    list->setItemDelegate(new TListRowDelegate(list));
     return list;
 }
 void OwnTextList(ItemSetup &s, QWidget *w) { static_cast<QListWidget *>(w)->addItems(SplitList(s.Item.Caption)); }
@@ -234,7 +233,7 @@ constexpr ItemKindRow Rows[] = {
      .Make = MakeOn<TButton>, .Own = OwnButton, .Wire = WireButton},
     {.ItemType = ItemImage, .Class = C::TImage, .Late = true, .Graphic = true, .CommonSetUp = true,
      .Mouse = {.Move = S::ImageMouseMove, .Click = S::ImageClick}, .Click = S::ImageClick,
-     .Make = MakeOn<QLabel>, .Own = ShowStretchedPicture},
+     .Make = MakeOn<TPicture>, .Own = ShowStretchedPicture},
     {.ItemType = ItemLabel, .Class = C::TLabel, .Graphic = true, .Font = ApplyFont, .CommonSetUp = true,
      .Mouse = {.Move = S::LabelMouseMove, .Click = S::LabelClick}, .Click = S::LabelClick,
      .Make = MakeOn<TLabel>, .Own = OwnLabel},

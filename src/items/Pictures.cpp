@@ -43,4 +43,26 @@ void LoadPictureFile(QImage &bitmap, const QString &path) {
     bitmap = decoded.convertToFormat(QImage::Format_RGB888);
 }
 
+bool ScalesByWholeTimes(QSize picture, QSize area) {
+    if (picture.isEmpty() || area.isEmpty())
+        return false;
+    return area.width() % picture.width() == 0 && area.height() % picture.height() == 0;
+}
+
+TPicture::TPicture(QWidget *parent) : QLabel(parent) { setScaledContents(true); }
+
+void TPicture::paintEvent(QPaintEvent *event) {
+    const QPixmap shown = pixmap();
+    if (shown.isNull() || !hasScaledContents()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect();
+    const QSize device = (QSizeF(area.size()) * devicePixelRatioF()).toSize();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !ScalesByWholeTimes(shown.size(), device));
+    painter.drawPixmap(area, shown);
+}
+
 } // namespace formrun

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QString>
 
 namespace formrun {
@@ -11,5 +12,22 @@ namespace formrun {
 // decoded. The result is a 24-bit picture: transparent and half-transparent pixels are
 // blended over white, and an animated GIF keeps its first frame.
 void LoadPictureFile(QImage &bitmap, const QString &path);
+
+// Whether a picture of PICTURE device pixels drawn over AREA device pixels is enlarged a
+// whole number of times each way (once included): each of its pixels then becomes a block
+// of whole device pixels and is drawn without smoothing, so a design's one-pixel lines and
+// checkers stay crisp on a screen scaled by 2. Any other scale is smoothed.
+bool ScalesByWholeTimes(QSize picture, QSize area);
+
+// The image control: its picture stretched over the whole control, smoothed only where it is
+// not enlarged a whole number of times (ScalesByWholeTimes).
+class TPicture : public QLabel {
+    Q_OBJECT
+public:
+    explicit TPicture(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 } // namespace formrun

@@ -44,6 +44,44 @@ void EncodeUnits(Iconv &cd, QStringView text, QByteArray *result, OnLack onLack)
     }
 }
 
+// Appends UNIT in a single-byte code page to RESULT: its own byte, else a base letter and
+// combining marks that mean the same, as the Vietnamese and Hebrew code pages write most
+// accented letters ("ệ" as "ê" and a dot below). Marks fold into the base wherever the code
+// page holds the letter they make, so the text takes the bytes the original platform's
+// keyboards wrote. Says whether UNIT has a place in the code page; RESULT is left as it was
+// when not.
+bool AppendSingleByte(const QHash<char16_t, char> &reverse, char16_t unit, QByteArray *result) {
+    const auto found = reverse.constFind(unit);
+    if (found != reverse.constEnd()) {
+        result->append(*found);
+        return true;
+    }
+    if (QChar::decompositionTag(unit) != QChar::Canonical)
+        return false;
+    const QString parts = QString(QChar(unit)).normalized(QString::NormalizationForm_D);
+    QChar base = parts[0];
+    QString marks = parts.mid(1);
+    for (qsizetype m = 0; m < marks.size();) {
+        const QString folded = (QString(base) + marks[m]).normalized(QString::NormalizationForm_C);
+        if (folded.size() == 1 && reverse.contains(folded[0].unicode())) {
+            base = folded[0];
+            marks.remove(m, 1);
+            m = 0;
+        } else {
+            ++m;
+        }
+    }
+    QByteArray bytes;
+    for (const QChar part : QString(base) + marks) {
+        const auto byte = reverse.constFind(part.unicode());
+        if (byte == reverse.constEnd())
+            return false;
+        bytes += *byte;
+    }
+    result->append(bytes);
+    return true;
+}
+
 std::shared_ptr<const CodePage> &CurrentSlot() {
     static std::shared_ptr<const CodePage> current;
     return current;
@@ -69,12 +107,16 @@ std::shared_ptr<const CodePage> CodePage::Open(const QString &name) {
         char *outPtr = reinterpret_cast<char *>(out);
         size_t outLeft = sizeof out;
         const size_t r = iconv(probe.Handle(), &inPtr, &inLeft, &outPtr, &outLeft);
-        const size_t produced = (sizeof out - outLeft) / sizeof(char16_t);
         if (r == static_cast<size_t>(-1) && errno == EINVAL) {
             // A lead byte of a multi-byte code page.
             page->singleByte_ = false;
             break;
         }
+        // The Hebrew and Vietnamese converters hold a base letter back, waiting for the
+        // combining marks they would fold into it; a byte stands alone here, so flush it.
+        if (r != static_cast<size_t>(-1) && outPtr == reinterpret_cast<char *>(out))
+            iconv(probe.Handle(), nullptr, nullptr, &outPtr, &outLeft);
+        const size_t produced = (sizeof out - outLeft) / sizeof(char16_t);
         // Bytes the code page leaves undefined decode as themselves, as the original
         // platform's conversion did for 0x81, 0x8D, 0x8F, 0x90 and 0x9D of windows-1252.
         page->table_[b] = produced == 1 ? out[0] : static_cast<char16_t>(b);
@@ -177,6 +219,8 @@ QString CodePage::Decode(const char *data, qsizetype size) const {
         ++inPtr;
         --inLeft;
     }
+    // A letter the converter still holds back for marks that never came.
+    iconv(cd.Handle(), nullptr, nullptr, &outPtr, &outLeft);
     result.truncate((outPtr - reinterpret_cast<char *>(result.data())) / qsizetype(sizeof(char16_t)));
     return result;
 }
@@ -185,9 +229,12 @@ QByteArray CodePage::Encode(QStringView text) const {
     if (text.isEmpty())
         return QByteArray();
     if (singleByte_) {
-        QByteArray result(text.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            result[i] = reverse_.value(text[i].unicode(), '?');
+        QByteArray result;
+        result.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!AppendSingleByte(reverse_, text[i].unicode(), &result))
+                result += '?';
+        }
         return result;
     }
     Iconv cd(name_.toLatin1().constData(), "UTF-16LE");
@@ -208,14 +255,13 @@ std::optional<QByteArray> CodePage::EncodeExactly(QStringView text, QString *une
         return std::nullopt;
     };
     if (singleByte_) {
-        QByteArray result(text.size(), Qt::Uninitialized);
+        QByteArray result;
+        result.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const auto found = reverse_.constFind(text[i].unicode());
-            if (found == reverse_.constEnd()) {
+            if (!AppendSingleByte(reverse_, text[i].unicode(), &result)) {
                 const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
                 return lacks(text.mid(i, len));
             }
-            result[i] = *found;
         }
         return result;
     }

@@ -172,6 +172,26 @@ TEST_F(FormpackJson, TheCodePageComesFromTheOptionOrTheEnvironment) {
     }
 }
 
+// Titles in the code pages whose converters hold letters back for marks: build writes them
+// in those pages, a precomposed Vietnamese letter as base letter and mark.
+TEST_F(FormpackJson, HebrewAndVietnameseTitlesBuildInTheirCodePages) {
+    const struct {
+        const char *page;
+        const char *title;
+        QByteArray written;
+    } cases[] = {
+        {"windows-1255", "שלום עולם", "Title:\xF9\xEC\xE5\xED \xF2\xE5\xEC\xED"},
+        {"windows-1258", "Tiếng Việt", "Title:Ti\xEA\xECng Vi\xEA\xF2t"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        const QByteArray json = QByteArray(R"({"header": {"Icon": "icon.ico", "Title": ")") + c.title + "\"}}";
+        const ProgramRun run = Build(json, {QStringLiteral("--codepage"), QLatin1String(c.page)}, {});
+        ASSERT_TRUE(run.ExitedWith(0)) << run.ExitCode << ": " << run.Err.constData();
+        EXPECT_TRUE(ProjectTextOf(Out()).contains(c.written + "\r\n"));
+    }
+}
+
 // What build accepts: the JSON form exactly, with its defaults, an icon and a player taken
 // from the assets folder.
 TEST_F(FormpackJson, GoodProjectsBuild) {

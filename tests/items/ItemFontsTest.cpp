@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QListWidget>
 #include <QProcess>
 
 #include <cmath>
@@ -105,6 +107,92 @@ TEST_F(ItemFontsTest, UnmappedFamilyFallsBackToFontconfig) {
     ASSERT_TRUE(label);
     EXPECT_EQ(FindCompatibleFont(QStringLiteral("Verdana")), nullptr);
     EXPECT_EQ(FontUsed(label->font()), FontconfigMatch(QStringLiteral("Verdana"), "%{family[0]}"));
+}
+
+// Dark pixels of IMAGE inside AREA.
+int Ink(const QImage &image, const QRect &area) {
+    int dark = 0;
+    for (int y = std::max(area.top(), 0); y <= area.bottom() && y < image.height(); ++y) {
+        for (int x = std::max(area.left(), 0); x <= area.right() && x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 160;
+    }
+    return dark;
+}
+
+QImage Shot(QWidget *w) { return w->grab().toImage(); }
+
+// AREA of a widget in the device pixels of its grab.
+QRect Scaled(const QRect &area, double scale) {
+    return QRect(QPoint(int(area.left() * scale), int(area.top() * scale)), QPoint(int((area.right() + 1) * scale) - 1, int((area.bottom() + 1) * scale) - 1));
+}
+
+// A label "Ä" beside a label "A", and a text list of "A" and "Ä" rows, all in one font.
+QByteArray MarkedProject(const QString &family, int points) {
+    return QStringLiteral(R"({"items": [
+        {"ItemType": 3, "Name": "Marked", "Caption": "Ä", "X": 10, "Y": 10, "Width": 40, "Height": 8, "FontName": "%1", "FontSize": %2},
+        {"ItemType": 3, "Name": "Plain", "Caption": "A", "X": 60, "Y": 10, "Width": 40, "Height": 8, "FontName": "%1", "FontSize": %2},
+        {"ItemType": 13, "Name": "Rows", "Caption": "A||||Ä||||A", "X": 10, "Y": 50, "Width": 120, "Height": 100, "FontName": "%1", "FontSize": %2}]})")
+        .arg(family)
+        .arg(points)
+        .toUtf8();
+}
+
+// An auto-sized label, and each row of a text list, is a line of the font as the control
+// library measures it, internal leading included: the marks above capitals show, lines do
+// not touch. Run at scale 1 and, as a second test run, at 1.5.
+TEST_F(ItemFontsTest, MarksAboveCapitalsShowInLabelsAndListRows) {
+    const double scale = qGuiApp->devicePixelRatio();
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const struct {
+        const char *family;
+        int points;
+        int height; // the control library's line height at scale 1; 0: not pinned here
+    } cases[] = {
+        {"Tahoma", 8, 13}, {"Tahoma", 10, 16}, {"Tahoma", 12, 19},
+        {"MS Sans Serif", 8, 13}, {"MS Sans Serif", 10, 0}, {"MS Sans Serif", 12, 0},
+        {"Arial", 8, 0}, {"Arial", 10, 0}, {"Arial", 12, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points));
+        Load(MarkedProject(QLatin1String(c.family), c.points));
+        auto *marked = Control<QLabel>("Marked");
+        auto *plain = Control<QLabel>("Plain");
+        auto *rows = Control<QListWidget>("Rows");
+        ASSERT_TRUE(marked && plain && rows);
+        const LineMetrics line = FullLineMetrics(marked->font());
+        if (c.height && scale == 1.0)
+            EXPECT_EQ(line.Height(), c.height);
+        EXPECT_GE(line.Height(), QFontMetrics(marked->font()).height());
+
+        // Auto-sized to a full line; the dots over the capital are drawn.
+        EXPECT_EQ(marked->height(), line.Height());
+        EXPECT_EQ(plain->height(), line.Height());
+        const int markedInk = Ink(Shot(marked), Scaled(marked->rect(), scale));
+        const int plainInk = Ink(Shot(plain), Scaled(plain->rect(), scale));
+        EXPECT_GT(plainInk, 0);
+        EXPECT_GT(markedInk, plainInk + 1) << "Ä " << markedInk << ", A " << plainInk;
+
+        // Rows of a full line each, following one another; the marked row shows its dots.
+        rows->resize(rows->width(), 4 * line.Height() + 2 * rows->frameWidth());
+        const QRect first = rows->visualItemRect(rows->item(0));
+        const QRect second = rows->visualItemRect(rows->item(1));
+        EXPECT_EQ(first.height(), line.Height() + std::max(0, QFontMetrics(rows->font()).leading()));
+        EXPECT_EQ(second.top(), first.bottom() + 1);
+        const QImage listShot = rows->viewport()->grab().toImage();
+        const int rowPlainInk = Ink(listShot, Scaled(first, scale));
+        const int rowMarkedInk = Ink(listShot, Scaled(second, scale));
+        EXPECT_GT(rowPlainInk, 0);
+        EXPECT_GT(rowMarkedInk, rowPlainInk + 1) << "Ä " << rowMarkedInk << ", A " << rowPlainInk;
+
+        // Made taller, the label still draws from its top; made as short as the ascent, it
+        // cuts the descent, never the marks.
+        marked->resize(marked->width(), 3 * line.Height());
+        const QImage tall = Shot(marked);
+        EXPECT_EQ(Ink(tall, Scaled(QRect(0, 0, marked->width(), line.Height()), scale)), Ink(tall, tall.rect()));
+        marked->resize(marked->width(), line.Ascent);
+        plain->resize(plain->width(), line.Ascent);
+        EXPECT_GT(Ink(Shot(marked), Scaled(marked->rect(), scale)), Ink(Shot(plain), Scaled(plain->rect(), scale)) + 1);
+    }
 }
 
 TEST(DesignPixelSizeTest, RoundsAtNinetySixDotsPerInch) {

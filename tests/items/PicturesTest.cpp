@@ -1,9 +1,12 @@
 #include "items/Pictures.h"
 
+#include "support/FormFixture.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,81 @@ TEST(LoadPictureFile, TransparencyIsBlendedOverWhite) {
     EXPECT_FALSE(bitmap.hasAlphaChannel());
     EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(255, 255, 255));
     EXPECT_EQ(bitmap.pixelColor(1, 0), QColor(0, 0, 255));
+}
+
+TEST(ScalesByWholeTimes, OnlyWholeEnlargementsEachWayAreUnsmoothed) {
+    const struct {
+        QSize picture;
+        QSize area;
+        bool whole;
+    } cases[] = {
+        {{4, 4}, {4, 4}, true},     // as designed, at scale 1
+        {{4, 4}, {8, 8}, true},     // as designed, at scale 2
+        {{4, 3}, {12, 6}, true},    // three times across, twice down
+        {{4, 4}, {6, 6}, false},    // scale 1.5
+        {{4, 4}, {8, 6}, false},    // whole across only
+        {{8, 8}, {4, 4}, false},    // made smaller
+        {{4, 4}, {0, 4}, false},    // nothing to draw on
+        {{0, 0}, {4, 4}, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ScalesByWholeTimes(c.picture, c.area), c.whole)
+            << c.picture.width() << "x" << c.picture.height() << " over " << c.area.width() << "x" << c.area.height();
+    }
+}
+
+using ImageControl = test::FormFixture;
+
+// The grey levels an image control shows of a one-pixel checker, in device pixels.
+QSet<int> GreyLevels(QWidget *image) {
+    const QImage shot = image->grab().toImage();
+    QSet<int> levels;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            levels.insert(qGray(shot.pixel(x, y)));
+    }
+    return levels;
+}
+
+// A one-pixel black and white checker stays black and white where each of its pixels covers
+// whole device pixels, and is smoothed only where it does not. Run at scales 1, 1.5 and 2.
+TEST_F(ImageControl, ACheckerStaysCrispAtWholeScales) {
+    QImage checker(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    const double scale = qGuiApp->devicePixelRatio();
+    const struct {
+        double scale;
+        int size; // the control's width and height in design pixels
+        bool crisp;
+    } cases[] = {
+        {1, 4, true}, {1, 8, true}, {1, 6, false},
+        {1.5, 4, false}, {1.5, 8, true}, // 6 device pixels, then 12: three to a picture pixel
+        {2, 4, true}, {2, 6, true}, {2, 5, false},
+    };
+    int ran = 0;
+    for (const auto &c : cases) {
+        if (c.scale != scale)
+            continue;
+        ++ran;
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + ", " + std::to_string(c.size) + " pixels");
+        Load(QStringLiteral(R"({"items": [{"ItemType": 2, "Name": "Checker", "X": 3, "Y": 3, "Width": %1, "Height": %1,
+                                           "Location": "C:\\pics\\checker.png"}]})")
+                 .arg(c.size)
+                 .toUtf8(),
+             {{QStringLiteral("checker.png"), Encode(checker, "PNG")}});
+        QWidget *image = Control("Checker");
+        ASSERT_TRUE(image);
+        const QSet<int> levels = GreyLevels(image);
+        if (c.crisp) {
+            EXPECT_EQ(levels, (QSet<int>{0, 255}));
+        } else {
+            EXPECT_GT(levels.size(), 2) << "a fractional scale is smoothed";
+        }
+    }
+    ASSERT_GT(ran, 0) << "no case for scale " << scale;
 }
 
 } // namespace

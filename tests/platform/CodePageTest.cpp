@@ -3,6 +3,8 @@
 
 #include "platform/CodePage.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 namespace formrun {
@@ -55,6 +57,121 @@ TEST(CodePage, EncodeExactlyNamesTheFirstCharacterItLacks) {
         if (c.bytes) {
             EXPECT_EQ(page->Encode(c.text), *c.bytes); // the lenient encoder agrees where it can
         }
+    }
+}
+
+TEST(CodePage, EachWindowsCodePageReadsAndWritesItsOwnLetters) {
+    // DECODED is what the bytes read as; ENCODED, when given, is how a user types the same
+    // text (precomposed) and must still give BYTES.
+    const struct {
+        const char *page;
+        QByteArray bytes;
+        QString decoded;
+        QString encoded;
+    } cases[] = {
+        {"windows-1250", QByteArray("\xA3\xF3" "d\x9F"), QStringLiteral("Łódź"), QString()},
+        {"windows-1251", QByteArray("\xA8\xE6"), QStringLiteral("Ёж"), QString()},
+        {"windows-1252", QByteArray("\x80 Gr\xFC\xDF" "e"), QStringLiteral("€ Grüße"), QString()},
+        {"windows-1253", QByteArray("\xC5\xEB\xEB\xDC\xE4\xE1"), QStringLiteral("Ελλάδα"), QString()},
+        {"windows-1254", QByteArray("\xDDstanbul \xF0\xFE"), QStringLiteral("İstanbul ğş"), QString()},
+        {"windows-1255", QByteArray("\xF9\xEC\xE5\xED \xF2\xE5\xEC\xED"), QStringLiteral("שלום עולם"), QString()},
+        {"windows-1255", QByteArray("\xF9\xD1\xE1\xC8"), QStringLiteral("ש\u05C1ב\u05B8"), QStringLiteral("\uFB2Aב\u05B8")},
+        {"windows-1256", QByteArray("\xD3\xE1\xC7\xE3"), QStringLiteral("سلام"), QString()},
+        {"windows-1257", QByteArray("\xC0\xFEuolas"), QStringLiteral("Ąžuolas"), QString()},
+        {"windows-1258", QByteArray("\xC3\xF0"), QStringLiteral("Ăđ"), QString()},
+        // One character a byte, as the original platform reads it; the letters a Vietnamese
+        // keyboard gives whole are written as base letter and mark.
+        {"windows-1258", QByteArray("Ti\xEA\xECng Vi\xEA\xF2t"), QStringLiteral("Tiê\u0301ng Viê\u0323t"), QStringLiteral("Tiếng Việt")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        const auto page = CodePage::Open(QLatin1String(c.page));
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->IsSingleByte());
+        EXPECT_EQ(page->Decode(c.bytes), c.decoded);
+        for (const QString &text : {c.decoded, c.encoded}) {
+            if (text.isEmpty())
+                continue;
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(page->EncodeExactly(text), c.bytes);
+            EXPECT_EQ(page->Encode(text), c.bytes);
+        }
+    }
+}
+
+TEST(CodePage, LettersWithMarksThePageCannotWriteAreRefused) {
+    const struct {
+        const char *page;
+        QString text;
+        QString lacking;
+        QByteArray lenient;
+    } cases[] = {
+        {"windows-1258", QStringLiteral("aŐb"), QStringLiteral("Ő"), QByteArray("a?b")}, // a double acute: no such mark
+        {"windows-1252", QStringLiteral("xẽ"), QStringLiteral("ẽ"), QByteArray("x?")},   // e and a tilde mark: no such mark
+        {"windows-1255", QStringLiteral("שé"), QStringLiteral("é"), QByteArray("\xF9?")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto page = CodePage::Open(QLatin1String(c.page));
+        ASSERT_TRUE(page);
+        QString lacking;
+        EXPECT_EQ(page->EncodeExactly(c.text, &lacking), std::nullopt);
+        EXPECT_EQ(lacking, c.lacking);
+        EXPECT_EQ(page->Encode(c.text), c.lenient);
+    }
+}
+
+// Every byte of every Windows code page reads as the independent converter Qt carries reads
+// it, and writes back as itself; bytes a page leaves undefined read as themselves.
+TEST(CodePage, EveryByteOfTheWindowsCodePagesRoundTrips) {
+    for (int number = 1250; number <= 1258; ++number) {
+        const QString name = QStringLiteral("windows-%1").arg(number);
+        SCOPED_TRACE(name.toStdString());
+        const auto page = CodePage::Open(name);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->IsSingleByte());
+        QStringDecoder reference(name.toLatin1().constData());
+        ASSERT_TRUE(reference.isValid());
+        for (int b = 0; b < 256; ++b) {
+            SCOPED_TRACE(b);
+            const QByteArray byte(1, static_cast<char>(b));
+            const QString text = page->Decode(byte);
+            ASSERT_EQ(text.size(), 1);
+            EXPECT_EQ(page->EncodeExactly(text), byte);
+            reference.resetState();
+            const QString expected = reference.decode(byte);
+            if (expected.size() == 1 && expected[0] != QChar::ReplacementCharacter && expected[0] != QChar(0x1A)) {
+                EXPECT_EQ(text, expected);
+            }
+        }
+    }
+}
+
+// Every character of the multi-byte code pages, single bytes and lead-and-trail pairs, writes
+// back to bytes that read as the same character (the pages hold a few characters twice).
+TEST(CodePage, EveryCharacterOfTheMultiByteCodePagesRoundTrips) {
+    for (const char *name : {"CP932", "CP936"}) {
+        SCOPED_TRACE(name);
+        const auto page = CodePage::Open(QLatin1String(name));
+        ASSERT_TRUE(page);
+        ASSERT_FALSE(page->IsSingleByte());
+        int characters = 0;
+        auto check = [&](const QByteArray &bytes) {
+            const QString text = page->Decode(bytes);
+            if (text.contains(u'?') || text.size() != 1)
+                return; // not a character of the page
+            ++characters;
+            const auto written = page->EncodeExactly(text);
+            ASSERT_TRUE(written) << bytes.toHex().toStdString();
+            EXPECT_EQ(page->Decode(*written), text) << bytes.toHex().toStdString();
+        };
+        for (int lead = 0; lead < 256; ++lead) {
+            check(QByteArray(1, static_cast<char>(lead)));
+            for (int trail = 0x40; trail < 256; ++trail)
+                check(QByteArray(1, static_cast<char>(lead)) + static_cast<char>(trail));
+        }
+        // Both pages hold thousands of characters; a converter that read none would pass above.
+        EXPECT_GT(characters, 7000);
     }
 }
 
