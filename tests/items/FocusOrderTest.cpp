@@ -61,10 +61,10 @@ protected:
 };
 
 TEST_F(FocusOrderTest, APagesItemsFollowItsStripAndARadioGroupIsOneStop) {
-    EXPECT_EQ(Stops(), QStringLiteral("F0,Tabs strip,OnA,NumA,FX,q,s,FY"));
+    EXPECT_EQ(Stops().toStdString(), "F0,Tabs strip,OnA,NumA,FX,q,s,FY");
     // The other page shown: its items take the place of the first page's.
     qobject_cast<QTabWidget *>(Control("Tabs"))->setCurrentIndex(1);
-    EXPECT_EQ(Stops(), QStringLiteral("F0,Tabs strip,OnB,FX,q,s,FY"));
+    EXPECT_EQ(Stops().toStdString(), "F0,Tabs strip,OnB,FX,q,s,FY");
 }
 
 TEST_F(FocusOrderTest, TabAndShiftTabGoRoundTheStops) {
@@ -82,7 +82,7 @@ TEST_F(FocusOrderTest, TabAndShiftTabGoRoundTheStops) {
         ASSERT_TRUE(from) << m.From;
         from->setFocus();
         EXPECT_TRUE(MoveFocus(form->ClientArea(), m.Forward));
-        EXPECT_EQ(Describe(QApplication::focusWidget()), QLatin1String(m.To)) << m.From << (m.Forward ? " Tab" : " Shift+Tab");
+        EXPECT_EQ(Describe(QApplication::focusWidget()).toStdString(), m.To) << m.From << (m.Forward ? " Tab" : " Shift+Tab");
     }
     // A focused entry of a radio group that is not its stop goes on to the next item.
     Control("Group")->findChildren<QAbstractButton *>().at(2)->setFocus();
