@@ -12,6 +12,7 @@
 
 #include <QObject>
 
+class QKeySequence;
 class QWidget;
 
 namespace formrun {
@@ -36,7 +37,7 @@ private:
 
 // Takes the accelerator SEQUENCE (Alt+letter) among HOST's items; false when no shown and
 // enabled control has it.
-bool TakeAccelerator(ItemHost &host, const class QKeySequence &sequence);
+bool TakeAccelerator(ItemHost &host, const QKeySequence &sequence);
 
 // Steps the radio group of ROW by STEP entries, round at the ends; false when ROW is no
 // entry of a radio group.
