@@ -15,7 +15,8 @@ namespace formrun::test {
 namespace {
 
 // FX comes after the tab menu in the item order but before the items on its page; the
-// second page is not shown. Group has its second entry checked, None none.
+// second page is not shown. Group has its second entry checked, None none. The calendar
+// is one stop, its day table.
 constexpr char Project[] = R"({"header": {"Width": 700, "Height": 500},
     "items": [
       {"ItemType": 10, "Name": "F0", "X": 10, "Y": 10, "Width": 100, "Height": 24},
@@ -29,7 +30,8 @@ constexpr char Project[] = R"({"header": {"Width": 700, "Height": 500},
       {"ItemType": 10, "Name": "Off", "X": 400, "Y": 170, "Width": 100, "Height": 24},
       {"ItemType": 4, "Name": "None", "Caption": "n", "Location": "s||||t||||", "Index": -1,
        "X": 400, "Y": 250, "Width": 150, "Height": 90},
-      {"ItemType": 10, "Name": "FY", "X": 400, "Y": 360, "Width": 100, "Height": 24}]})";
+      {"ItemType": 10, "Name": "FY", "X": 400, "Y": 360, "Width": 100, "Height": 24},
+      {"ItemType": 12, "Name": "Cal", "X": 10, "Y": 260, "Width": 250, "Height": 200}]})";
 
 class FocusOrderTest : public FormFixture {
 protected:
@@ -50,6 +52,9 @@ protected:
             return row->text();
         if (qobject_cast<const QTabBar *>(w))
             return w->parentWidget()->objectName() + QStringLiteral(" strip");
+        // A part of a compound control (a calendar's day table) by the control's name.
+        while (w->objectName().startsWith(QLatin1String("qt_")) && w->parentWidget())
+            w = w->parentWidget();
         return w->objectName();
     }
     QString Stops() const {
@@ -61,10 +66,10 @@ protected:
 };
 
 TEST_F(FocusOrderTest, APagesItemsFollowItsStripAndARadioGroupIsOneStop) {
-    EXPECT_EQ(Stops().toStdString(), "F0,Tabs strip,OnA,NumA,FX,q,s,FY");
+    EXPECT_EQ(Stops().toStdString(), "F0,Tabs strip,OnA,NumA,FX,q,s,FY,Cal");
     // The other page shown: its items take the place of the first page's.
     qobject_cast<QTabWidget *>(Control("Tabs"))->setCurrentIndex(1);
-    EXPECT_EQ(Stops().toStdString(), "F0,Tabs strip,OnB,FX,q,s,FY");
+    EXPECT_EQ(Stops().toStdString(), "F0,Tabs strip,OnB,FX,q,s,FY,Cal");
 }
 
 TEST_F(FocusOrderTest, TabAndShiftTabGoRoundTheStops) {
@@ -74,8 +79,9 @@ TEST_F(FocusOrderTest, TabAndShiftTabGoRoundTheStops) {
         const char *To;
     };
     const Move moves[] = {
-        {"F0", true, "Tabs strip"}, {"NumA", true, "FX"}, {"FX", true, "q"}, {"FY", true, "F0"},
-        {"F0", false, "FY"},        {"FX", false, "NumA"}, {"OnA", false, "Tabs strip"},
+        {"F0", true, "Tabs strip"}, {"NumA", true, "FX"},     {"FX", true, "q"},
+        {"FY", true, "Cal"},        {"Cal", true, "F0"},      {"F0", false, "Cal"},
+        {"FX", false, "NumA"},      {"OnA", false, "Tabs strip"},
     };
     for (const Move &m : moves) {
         QWidget *from = Control(m.From);
