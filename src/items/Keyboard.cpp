@@ -101,6 +101,16 @@ bool TKeyboard::OnForm(QObject *watched) const {
 
 bool TKeyboard::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        // The form's first activation puts the focus on its first stop; Qt's own choice is
+        // the first widget made, a radio group's first entry even when another is checked.
+        if (watched == form_ && !activated_) {
+            activated_ = true;
+            const QList<QWidget *> stops = TabStops(host_.ClientArea());
+            if (!stops.isEmpty())
+                stops.first()->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        return false;
     case QEvent::Shortcut: {
         const QKeySequence &sequence = static_cast<QShortcutEvent *>(event)->key();
         if (!OnForm(watched) || !IsAccelerator(sequence))

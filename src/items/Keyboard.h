@@ -9,6 +9,7 @@
 // - The arrows walk a radio group's entries round, from the last to the first and back,
 //   each step checking its entry and clicking it once; Qt's buttons stop at the ends.
 // - F10 opens the main menu at its first entry.
+// - The form shown the first time has the focus at its first tab stop (items/FocusOrder).
 
 #include <QObject>
 
@@ -33,6 +34,7 @@ private:
 
     ItemHost &host_;
     QWidget *form_;
+    bool activated_ = false;
 };
 
 // Takes the accelerator SEQUENCE (Alt+letter) among HOST's items; false when no shown and

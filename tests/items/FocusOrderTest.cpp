@@ -107,5 +107,23 @@ TEST_F(FocusOrderTest, HidingTheFocusedControlLeavesNoneFocused) {
     }
 }
 
+// The form shown takes the focus at its first stop: a radio group listed first has it at
+// its checked entry, where Qt's own first widget would be the group's first entry.
+TEST(FirstFocus, TheFormStartsAtItsFirstStop) {
+    ScopedRuntimeDir runtime;
+    TForm2 form2;
+    const QString path = WriteFile(runtime.Path() + QStringLiteral("/app"), QByteArray("ENGINE") + PackageFor(R"({
+        "items": [
+          {"ItemType": 4, "Name": "Group", "Location": "p||||q||||", "Index": 1, "X": 10, "Y": 10, "Width": 150, "Height": 90},
+          {"ItemType": 10, "Name": "After", "X": 10, "Y": 120, "Width": 100, "Height": 24}]})"));
+    TProgramForm form(&form2, TProgramForm::Context{path, [](const TAction &) {}});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto *focused = qobject_cast<const QAbstractButton *>(QApplication::focusWidget());
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->text().toStdString(), "q");
+}
+
 } // namespace
 } // namespace formrun::test
