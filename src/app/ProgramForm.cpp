@@ -5,7 +5,9 @@
 #include "app/ProgramForm.h"
 
 #include "actions/ActionExecutor.h"
+#include "items/FocusOrder.h"
 #include "items/ItemFactory.h"
+#include "items/Keyboard.h"
 #include "items/Stacking.h"
 #include "media/Core.h"
 #include "platform/CodePage.h"
@@ -70,6 +72,7 @@ TProgramForm::TProgramForm(TForm2 *form2, Context context)
                   }),
       color_(*TextToColor(QStringLiteral("clBtnFace"))) {
     CreateDesignTimeContent();
+    new TKeyboard(*this, this);
     player_ = std::make_unique<Core>(components_, project_.ItemTable);
     items_ = std::make_unique<TItemFactory>(*this);
     executor_ = std::make_unique<TActionExecutor>(*this);
@@ -383,6 +386,10 @@ void TProgramForm::closeEvent(QCloseEvent *event) {
     closing_ = true;
     FormCloseQuery();
     FormClose();
+}
+
+bool TProgramForm::focusNextPrevChild(bool next) {
+    return MoveFocus(clientArea_, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 bool TProgramForm::eventFilter(QObject *watched, QEvent *event) {

@@ -119,6 +119,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab, and a focused control hidden, as items/FocusOrder has them.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void CreateDesignTimeContent();
