@@ -8,6 +8,7 @@
 #include "app/ProgramForm.h"
 #include "app/SharedIconStyle.h"
 #include "platform/CodePage.h"
+#include "platform/CodePageChoice.h"
 #include "platform/OwnExecutable.h"
 #include "platform/DesktopEntry.h"
 #include "platform/EndSignals.h"
@@ -109,11 +110,17 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     const EngineOptions options = *command.Options;
-    // --codepage, else $FORMRUN_CODEPAGE, else the default: a name iconv does not know is an error.
-    if (!CodePage::SetCurrent(CodePage::ChosenName(options.CodePage))) {
-        QString error;
-        CodePage::Choose(options.CodePage, &error);
-        PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(error));
+    // --codepage, else $FORMRUN_CODEPAGE, else the code page the application was built with,
+    // else the locale's: read before anything else reads the project text. A name the user
+    // gave that iconv does not know is an error.
+    const QString packageFile = options.InstallFile.isEmpty() ? options.PackageFile : options.InstallFile;
+    const std::optional<Package> recorded = Package::Read(packageFile);
+    QString codePageError;
+    CodePageChoice codePageChoice;
+    const auto codePage = ChooseCodePage(options.CodePage, recorded ? recorded->RecordedCodePage() : QString(),
+                                         &codePageError, &codePageChoice);
+    if (!codePage || !CodePage::SetCurrent(codePage->Name())) {
+        PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(codePageError));
         return 2;
     }
     // A FILE named on the command line must hold a package: said before any window opens.
@@ -127,6 +134,9 @@ int main(int argc, char *argv[]) {
     }
     SetDiagnosticsEnabled(options.Diagnose);
     qInstallMessageHandler(QtMessage);
+    if (recorded && !recorded->RecordedCodePage().isEmpty() && codePageChoice.From == u"locale")
+        Diagnose(QStringLiteral("the package's code page \"%1\" is unknown here; reading it in %2 (the locale's)")
+                     .arg(recorded->RecordedCodePage(), codePageChoice.Name));
 
     if (!options.InstallFile.isEmpty() || !options.UninstallFile.isEmpty())
         return InstallOrUninstall(argc, argv, options);

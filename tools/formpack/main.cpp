@@ -3,6 +3,8 @@
 #include "Formpack.h"
 
 #include "platform/CodePage.h"
+#include "platform/CodePageChoice.h"
+#include "project/PackageContainer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,13 +56,19 @@ const char *const Usage =
     "FILE is an application with a package at its end, or a project text or its JSON form\n"
     "(dump and check). A file with neither is \"no package at the end of the file\".\n"
     "Every error is one line on stderr and a non-zero exit. Every command takes --help and\n"
-    "--codepage NAME (default $FORMRUN_CODEPAGE, else windows-1252; an unknown name is an\n"
-    "error).\n";
+    "--codepage NAME (default $FORMRUN_CODEPAGE, else the code page a package built by\n"
+    "formpack records, else the locale's ANSI code page; an unknown name is an error). build\n"
+    "records the code page in OUT: the application reads its package in it when run.\n";
+
+QString RecordedCodePageOf(const QString &file) {
+    const std::optional<Package> package = Package::Read(file);
+    return package ? package->RecordedCodePage() : QString();
+}
 
 struct Command {
     QCommandLineParser parser;
     QCommandLineOption codepage{QStringLiteral("codepage"),
-                                QStringLiteral("8-bit code page of the project text (default $FORMRUN_CODEPAGE, else windows-1252)."),
+                                QStringLiteral("8-bit code page of the project text (default $FORMRUN_CODEPAGE, else the one the package records, else the locale's)."),
                                 QStringLiteral("NAME")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     std::shared_ptr<const CodePage> page;
@@ -73,7 +81,7 @@ struct Command {
     }
 
     // Parses ARGS; returns an exit code when the command is finished already.
-    std::optional<int> Parse(const QStringList &args, const QString &name, int positionals) {
+    std::optional<int> Parse(const QStringList &args, const QString &name, int positionals, bool readsPackage = true) {
         if (!parser.parse(args))
             return Fail(parser.errorText());
         if (parser.isSet(help)) {
@@ -84,8 +92,11 @@ struct Command {
         }
         if (parser.positionalArguments().size() != positionals)
             return Fail(QStringLiteral("%1 takes %2 file argument(s); see 'formpack %1 --help'").arg(name).arg(positionals));
+        // A package that formpack built says its code page; a project text or the builder's own
+        // executables do not, and are read in the locale's.
+        const QString recorded = readsPackage ? RecordedCodePageOf(parser.positionalArguments().first()) : QString();
         QString error;
-        page = CodePage::Choose(parser.value(codepage), &error);
+        page = ChooseCodePage(parser.value(codepage), recorded, &error);
         if (!page)
             return Fail(error);
         return std::nullopt;
@@ -125,7 +136,7 @@ int main(int argc, char *argv[]) {
         const QCommandLineOption player(QStringLiteral("player"), QStringLiteral("The player to carry when the project has a media item (default: mplayer.exe in the assets folder)."), QStringLiteral("FILE"));
         const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The application to write."), QStringLiteral("OUT"));
         c.parser.addOptions({assets, engine, player, output});
-        if (auto done = c.Parse(args, name, 1))
+        if (auto done = c.Parse(args, name, 1, false))
             return *done;
         if (!c.parser.isSet(output))
             return Fail(QStringLiteral("build needs -o OUT"));
