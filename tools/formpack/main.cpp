@@ -45,8 +45,8 @@ const char *const Usage =
     "        stdout. On an error nothing is left behind.\n"
     "  dump FILE\n"
     "        Print what the loader holds after reading FILE, as JSON: the header lines\n"
-    "        read, the menu and the items, all 42 event slots by number, and \"failure\"\n"
-    "        with the line and reason when loading stops.\n"
+    "        read, the menu and the items, the event slots that hold entries by name, and\n"
+    "        \"failure\" with the line and reason when loading stops.\n"
     "  check FILE\n"
     "        Exit 0 when the engine loads FILE whole (its own verdict: the project text,\n"
     "        the icon, the background colour) and its file section holds every file the\n"
@@ -126,9 +126,11 @@ int main(int argc, char *argv[]) {
                       "A project text must load whole. A JSON project must be exactly the JSON form that dump prints:\n"
                       "an unknown key, a value of the wrong type, a number that is not whole, a colour that names no\n"
                       "colour or a text the code page cannot hold is an error naming its JSON path. An action without\n"
-                      "\"ConditionID\" has none (-1). Every file the project names is taken from the assets folder by\n"
-                      "the file-name part of its path (the icon from icon.ico when the project names none); the player\n"
-                      "from --player, else mplayer.exe in the assets folder, when the project has a media item.\n"
+                      "\"ConditionID\" has none (-1). \"events\" keys each slot by name (\"FormShow\") or number.\n"
+                      "OUT records the code page of the project text, which the application then reads it in.\n"
+                      "Every file the project names is taken from the assets folder by the file-name part of its path\n"
+                      "(the icon from icon.ico when the project names none); the player from --player, else\n"
+                      "mplayer.exe in the assets folder, when the project has a media item.\n"
                       "OUT is written only when the engine would load the package whole."),
                   QStringLiteral("PROJECT"));
         const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Folder with the files the project names (default: the project's folder)."), QStringLiteral("DIR"));
@@ -178,9 +180,9 @@ int main(int argc, char *argv[]) {
     if (name == QStringLiteral("dump")) {
         Command c(QStringLiteral(
                       "Print what the loader holds after reading FILE (an application, a project text or its JSON form)\n"
-                      "as JSON: the header lines read, the menu and the items as far as they were read, all 42 event\n"
-                      "slots by their number as the event table holds them, and \"failure\" with the line and reason\n"
-                      "when loading stops. Action fields at their defaults are left out (\"ConditionID\" when -1)."),
+                      "as JSON: the header lines read, the menu and the items as far as they were read, the event slots\n"
+                      "that hold entries, by slot name, as the event table holds them, and \"failure\" with the line and\n"
+                      "reason when loading stops. Action fields at their defaults are left out (\"ConditionID\" when -1)."),
                   QStringLiteral("FILE"));
         if (auto done = c.Parse(args, name, 1))
             return *done;
