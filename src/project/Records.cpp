@@ -55,6 +55,9 @@ std::optional<int> EventSlotByName(QStringView name) {
 }
 
 QString NearestEventSlotName(QStringView name) {
+    // No slot name is near a long text; its head suffices, and a key of a megabyte costs no
+    // more than a short one.
+    name = name.left(64);
     int nearest = 0;
     qsizetype best = -1;
     for (int slot = 0; slot < SlotCount; ++slot) {

@@ -98,6 +98,9 @@ TEST(EventSlotNames, EachNameLeadsBackToItsSlot) {
     EXPECT_EQ(EventSlotName(SlotCount), QString());
     EXPECT_EQ(EventSlotByName(u"formshow"), std::nullopt); // names are spelt exactly
     EXPECT_EQ(EventSlotByName(u"39"), std::nullopt);
+    // A long key is judged by its head: the slot name it begins with is still suggested, and
+    // a key of a megabyte is judged as fast as a short one.
+    EXPECT_EQ(NearestEventSlotName(QStringLiteral("FormShow") + QString(1 << 20, u'x')), QStringLiteral("FormShow"));
 }
 
 } // namespace
