@@ -15,6 +15,7 @@
 #include "platform/TempFolder.h"
 #include "platform/WebSandbox.h"
 #include "platform/WindowSystem.h"
+#include "project/CodePageRecord.h"
 #include "project/FileSectionPlan.h"
 #include "project/PackageContainer.h"
 #include "project/ProjectText.h"
@@ -113,12 +114,11 @@ int main(int argc, char *argv[]) {
     // --codepage, else $FORMRUN_CODEPAGE, else the code page the application was built with,
     // else the locale's: read before anything else reads the project text. A name the user
     // gave that iconv does not know is an error.
-    const QString packageFile = options.InstallFile.isEmpty() ? options.PackageFile : options.InstallFile;
-    const std::optional<Package> recorded = Package::Read(packageFile);
+    const QString recorded =
+        ReadRecordedCodePage(options.InstallFile.isEmpty() ? options.PackageFile : options.InstallFile);
     QString codePageError;
     CodePageChoice codePageChoice;
-    const auto codePage = ChooseCodePage(options.CodePage, recorded ? recorded->RecordedCodePage() : QString(),
-                                         &codePageError, &codePageChoice);
+    const auto codePage = ChooseCodePage(options.CodePage, recorded, &codePageError, &codePageChoice);
     if (!codePage || !CodePage::SetCurrent(codePage->Name())) {
         PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(codePageError));
         return 2;
@@ -134,9 +134,9 @@ int main(int argc, char *argv[]) {
     }
     SetDiagnosticsEnabled(options.Diagnose);
     qInstallMessageHandler(QtMessage);
-    if (recorded && !recorded->RecordedCodePage().isEmpty() && codePageChoice.From == u"locale")
+    if (!recorded.isEmpty() && codePageChoice.From == u"locale")
         Diagnose(QStringLiteral("the package's code page \"%1\" is unknown here; reading it in %2 (the locale's)")
-                     .arg(recorded->RecordedCodePage(), codePageChoice.Name));
+                     .arg(recorded, codePageChoice.Name));
 
     if (!options.InstallFile.isEmpty() || !options.UninstallFile.isEmpty())
         return InstallOrUninstall(argc, argv, options);

@@ -1,5 +1,8 @@
 #include "project/CodePageRecord.h"
 
+#include "platform/PrivateFiles.h"
+#include "project/PackageContainer.h"
+
 namespace formrun {
 
 namespace {
@@ -49,6 +52,19 @@ QString RecordedCodePage(std::string_view before) {
             return QString();
     }
     return QString::fromLatin1(field.data(), static_cast<qsizetype>(end));
+}
+
+QString ReadRecordedCodePage(const QString &path) {
+    const FileDescriptor file = OpenRegularFileForReading(path);
+    if (!file.IsOpen())
+        return QString();
+    const int64_t size = FileSizeOf(file.Get());
+    const auto tail = size >= 8 ? ReadExactlyAt(file.Get(), size - 8, 8) : std::nullopt;
+    const auto layout = tail ? LocatePackage(size, std::string_view(tail->constData(), 8)) : std::nullopt;
+    if (!layout || layout->PackageStart < CodePageRecordSize)
+        return QString();
+    const auto before = ReadExactlyAt(file.Get(), layout->PackageStart - CodePageRecordSize, CodePageRecordSize);
+    return before ? RecordedCodePage(std::string_view(before->constData(), CodePageRecordSize)) : QString();
 }
 
 } // namespace formrun

@@ -26,4 +26,9 @@ QByteArray ComposeCodePageRecord(const QString &name);
 // last CodePageRecordSize bytes there); empty when they hold no record.
 QString RecordedCodePage(std::string_view before);
 
+// The code page recorded before the package at the end of PATH, reading no more than the
+// trailer and the record (the package itself may be large); empty when PATH cannot be read,
+// holds no package or no record. Never waits on a FIFO or a device.
+QString ReadRecordedCodePage(const QString &path);
+
 } // namespace formrun

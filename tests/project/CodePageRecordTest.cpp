@@ -6,7 +6,11 @@
 
 #include "support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace formrun {
 namespace {
@@ -99,10 +103,24 @@ TEST(CodePageRecord, ThePackageReaderFindsItRightBeforeThePackage) {
         ASSERT_TRUE(read) << error.toStdString();
         EXPECT_EQ(read->RecordedCodePage(), c.recorded);
         EXPECT_EQ(read->Bytes(), package); // the package itself is what the builder's format holds
+        EXPECT_EQ(ReadRecordedCodePage(path), c.recorded);
         const auto fromBytes = Package::FromBytes(c.file);
         ASSERT_TRUE(fromBytes);
         EXPECT_EQ(fromBytes->RecordedCodePage(), c.recorded);
     }
+}
+
+// Where no package is, there is no record, and nothing waits.
+TEST(CodePageRecord, NoPackageNoRecord) {
+    test::ScopedRuntimeDir runtime;
+    const QString record = test::WriteFile(runtime.Path() + QStringLiteral("/record-only"),
+                                           ComposeCodePageRecord(QStringLiteral("windows-1250")));
+    EXPECT_EQ(ReadRecordedCodePage(record), QString());
+    EXPECT_EQ(ReadRecordedCodePage(runtime.Path() + QStringLiteral("/missing")), QString());
+    EXPECT_EQ(ReadRecordedCodePage(runtime.Path()), QString());
+    const QString fifo = runtime.Path() + QStringLiteral("/fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ReadRecordedCodePage(fifo), QString());
 }
 
 } // namespace

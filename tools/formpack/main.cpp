@@ -4,7 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/CodePageChoice.h"
-#include "project/PackageContainer.h"
+#include "project/CodePageRecord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,11 +60,6 @@ const char *const Usage =
     "formpack records, else the locale's ANSI code page; an unknown name is an error). build\n"
     "records the code page in OUT: the application reads its package in it when run.\n";
 
-QString RecordedCodePageOf(const QString &file) {
-    const std::optional<Package> package = Package::Read(file);
-    return package ? package->RecordedCodePage() : QString();
-}
-
 struct Command {
     QCommandLineParser parser;
     QCommandLineOption codepage{QStringLiteral("codepage"),
@@ -94,7 +89,7 @@ struct Command {
             return Fail(QStringLiteral("%1 takes %2 file argument(s); see 'formpack %1 --help'").arg(name).arg(positionals));
         // A package that formpack built says its code page; a project text or the builder's own
         // executables do not, and are read in the locale's.
-        const QString recorded = readsPackage ? RecordedCodePageOf(parser.positionalArguments().first()) : QString();
+        const QString recorded = readsPackage ? ReadRecordedCodePage(parser.positionalArguments().first()) : QString();
         QString error;
         page = ChooseCodePage(parser.value(codepage), recorded, &error);
         if (!page)
