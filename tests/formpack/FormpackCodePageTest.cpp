@@ -4,6 +4,7 @@
 // in the locale's ANSI code page.
 
 #include "FormpackFixtures.h"
+#include "project/CodePageRecord.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -136,6 +137,26 @@ TEST_F(FormpackCodePage, WithoutARecordTheLocaleChooses) {
         EXPECT_EQ(run.Caption, c.caption);
         EXPECT_EQ(run.Written, LodzIn1250);
     }
+}
+
+// A record naming a code page this machine's iconv does not know gives way to the locale: the
+// application still runs, and --diagnose says so.
+TEST_F(FormpackCodePage, ARecordIconvDoesNotKnowGivesWayToTheLocale) {
+    const auto package = Package::Read(BuildApp({QStringLiteral("--codepage"), QStringLiteral("windows-1250")}));
+    ASSERT_TRUE(package);
+    const QString app = WriteFile(Path(QStringLiteral("odd-app")), ReadFile(QStringLiteral(FORMRUN_BINARY)) +
+                                                                      ComposeCodePageRecord(QStringLiteral("no-such-page")) +
+                                                                      package->Bytes());
+    MakeExecutable(app);
+    const QMap<QString, QString> polish{{QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8")}};
+    const AppRun run = RunApp(app, polish);
+    ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+    EXPECT_TRUE(run.Process.Err.isEmpty()) << run.Process.Err.constData();
+    EXPECT_EQ(run.Caption, QStringLiteral("Zamówienie Łódź"));
+    const AppRun diagnosed = RunApp(app, polish, {QStringLiteral("--diagnose")});
+    ASSERT_TRUE(diagnosed.Process.ExitedWith(0)) << diagnosed.Process.Err.constData();
+    EXPECT_TRUE(diagnosed.Process.Err.contains("\"no-such-page\" is unknown here; reading it in windows-1250"))
+        << diagnosed.Process.Err.constData();
 }
 
 } // namespace
