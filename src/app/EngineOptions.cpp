@@ -11,7 +11,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
     parser.setApplicationDescription(QStringLiteral(
         "Runs the application packed at the end of FILE, or at the end of formrun itself when no FILE is given."));
     const QCommandLineOption codepage(QStringLiteral("codepage"),
-                                      QStringLiteral("8-bit code page of the project text and text files (default $FORMRUN_CODEPAGE, else windows-1252)."),
+                                      QStringLiteral("8-bit code page of the project text and text files (default $FORMRUN_CODEPAGE, else the one the "
+                                                                   "application was built with, else the locale's ANSI code page)."),
                                       QStringLiteral("NAME"));
     const QCommandLineOption diagnose(QStringLiteral("diagnose"),
                                       QStringLiteral("Tell on stderr where loading stopped and each failure the engine swallows."));

@@ -8,12 +8,14 @@
 #include "app/ProgramForm.h"
 #include "app/SharedIconStyle.h"
 #include "platform/CodePage.h"
+#include "platform/CodePageChoice.h"
 #include "platform/OwnExecutable.h"
 #include "platform/DesktopEntry.h"
 #include "platform/EndSignals.h"
 #include "platform/TempFolder.h"
 #include "platform/WebSandbox.h"
 #include "platform/WindowSystem.h"
+#include "project/CodePageRecord.h"
 #include "project/FileSectionPlan.h"
 #include "project/PackageContainer.h"
 #include "project/ProjectText.h"
@@ -109,11 +111,16 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     const EngineOptions options = *command.Options;
-    // --codepage, else $FORMRUN_CODEPAGE, else the default: a name iconv does not know is an error.
-    if (!CodePage::SetCurrent(CodePage::ChosenName(options.CodePage))) {
-        QString error;
-        CodePage::Choose(options.CodePage, &error);
-        PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(error));
+    // --codepage, else $FORMRUN_CODEPAGE, else the code page the application was built with,
+    // else the locale's: read before anything else reads the project text. A name the user
+    // gave that iconv does not know is an error.
+    const QString recorded =
+        ReadRecordedCodePage(options.InstallFile.isEmpty() ? options.PackageFile : options.InstallFile);
+    QString codePageError;
+    CodePageChoice codePageChoice;
+    const auto codePage = ChooseCodePage(options.CodePage, recorded, &codePageError, &codePageChoice);
+    if (!codePage || !CodePage::SetCurrent(codePage->Name())) {
+        PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(codePageError));
         return 2;
     }
     // A FILE named on the command line must hold a package: said before any window opens.
@@ -127,6 +134,9 @@ int main(int argc, char *argv[]) {
     }
     SetDiagnosticsEnabled(options.Diagnose);
     qInstallMessageHandler(QtMessage);
+    if (!recorded.isEmpty() && codePageChoice.From == u"locale")
+        Diagnose(QStringLiteral("the package's code page \"%1\" is unknown here; reading it in %2 (the locale's)")
+                     .arg(recorded, codePageChoice.Name));
 
     if (!options.InstallFile.isEmpty() || !options.UninstallFile.isEmpty())
         return InstallOrUninstall(argc, argv, options);

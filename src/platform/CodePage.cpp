@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/CodePageChoice.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <mutex>
@@ -133,9 +135,7 @@ const CodePage &CodePage::Current() {
     std::call_once(once, [] {
         if (CurrentSlot())
             return;
-        const QByteArray env = qgetenv("FORMRUN_CODEPAGE");
-        if (!env.isEmpty())
-            CurrentSlot() = Open(QString::fromLatin1(env));
+        CurrentSlot() = Open(ChosenName(QString()));
         if (!CurrentSlot())
             CurrentSlot() = Open(QString::fromLatin1(DefaultName));
         if (!CurrentSlot())
@@ -161,33 +161,14 @@ bool CodePage::SetCurrent(const QString &name) {
 }
 
 QString CodePage::ChosenName(const QString &option, QString *from) {
-    auto says = [from](const char *where) {
-        if (from)
-            *from = QString::fromLatin1(where);
-    };
-    if (!option.isEmpty()) {
-        says("--codepage");
-        return option;
-    }
-    const QByteArray env = qgetenv("FORMRUN_CODEPAGE");
-    if (!env.isEmpty()) {
-        says("FORMRUN_CODEPAGE");
-        return QString::fromLocal8Bit(env);
-    }
-    says("");
-    return QString::fromLatin1(DefaultName);
+    const CodePageChoice choice = ChooseCodePageName(option, QString());
+    if (from)
+        *from = choice.From;
+    return choice.Name;
 }
 
 std::shared_ptr<const CodePage> CodePage::Choose(const QString &option, QString *error) {
-    QString from;
-    const QString name = ChosenName(option, &from);
-    auto page = Open(name);
-    if (!page && error) {
-        *error = QStringLiteral("unknown code page \"%1\"").arg(name);
-        if (from == u"FORMRUN_CODEPAGE")
-            *error += QStringLiteral(" in FORMRUN_CODEPAGE");
-    }
-    return page;
+    return ChooseCodePage(option, QString(), error);
 }
 
 QString CodePage::Decode(const char *data, qsizetype size) const {

@@ -22,7 +22,8 @@ public:
     // Returns null when iconv does not know it.
     static std::shared_ptr<const CodePage> Open(const QString &name);
 
-    // The code page chosen for this process: --codepage, else $FORMRUN_CODEPAGE, else the default.
+    // The code page chosen for this process: --codepage, else $FORMRUN_CODEPAGE, else the
+    // locale's (CodePageChoice.h).
     static const CodePage &Current();
     // The default code page, whatever this process chose: for value environments made
     // without an engine (tools, tests) that name none of their own.
@@ -30,8 +31,9 @@ public:
     static bool SetCurrent(const QString &name);
 
     // The name of the code page that a program chooses: OPTION (the value of --codepage,
-    // empty when not given), else $FORMRUN_CODEPAGE when set and not empty, else the default.
-    // FROM, when given, says where the name came from ("--codepage", "FORMRUN_CODEPAGE", "").
+    // empty when not given), else $FORMRUN_CODEPAGE when set and not empty, else the locale's
+    // ANSI code page. FROM, when given, says where the name came from ("--codepage",
+    // "FORMRUN_CODEPAGE", "locale").
     static QString ChosenName(const QString &option, QString *from = nullptr);
     // The code page that a program chooses, as ChosenName names it. Null when that name is
     // unknown; ERROR then says which name and where it came from.

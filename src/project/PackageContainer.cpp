@@ -1,6 +1,7 @@
 #include "project/PackageContainer.h"
 
 #include "platform/PrivateFiles.h"
+#include "project/CodePageRecord.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -75,6 +76,11 @@ std::optional<Package> Package::Read(const QString &path, QString *error) {
     package.bytes_ = *bytes;
     package.layout_ = *layout;
     package.layout_.FileSize = size;
+    if (layout->PackageStart >= CodePageRecordSize) {
+        const auto before = ReadExactlyAt(file.Get(), layout->PackageStart - CodePageRecordSize, CodePageRecordSize);
+        if (before)
+            package.recordedCodePage_ = formrun::RecordedCodePage(std::string_view(before->constData(), CodePageRecordSize));
+    }
     return package;
 }
 
@@ -89,6 +95,8 @@ std::optional<Package> Package::FromBytes(QByteArray bytes, QString *error) {
         return std::nullopt;
     }
     Package package;
+    if (layout->PackageStart > 0)
+        package.recordedCodePage_ = formrun::RecordedCodePage(std::string_view(bytes.constData(), static_cast<size_t>(layout->PackageStart)));
     package.bytes_ = std::move(packageBytes);
     package.layout_ = *layout;
     package.layout_.FileSize = package.bytes_.size();

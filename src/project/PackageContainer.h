@@ -43,6 +43,9 @@ public:
 
     const QByteArray &Bytes() const { return bytes_; }
     const PackageLayout &Layout() const { return layout_; }
+    // The code page that formpack recorded right before the package (CodePageRecord.h);
+    // empty when there is none, as in the builder's own executables.
+    const QString &RecordedCodePage() const { return recordedCodePage_; }
     std::string_view ProjectText() const { return {bytes_.constData(), static_cast<size_t>(layout_.TextSize)}; }
     std::string_view FileSection() const {
         return {bytes_.constData() + layout_.TextSize, static_cast<size_t>(layout_.FileSectionSize)};
@@ -55,6 +58,7 @@ public:
 private:
     QByteArray bytes_;
     PackageLayout layout_;
+    QString recordedCodePage_;
 };
 
 // The file section of the package that LAYOUT describes, read again from PATH; none when

@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -198,6 +200,8 @@ private:
     bool Menu(const QJsonValue &v, TProject &project);
     bool Items(const QJsonValue &v, TProject &project);
     bool Events(const QJsonValue &v, TProject &project);
+    bool NamedEvents(const QJsonObject &object, TProject &project);
+    bool SlotEntries(const QJsonArray &entries, const QString &where, TApplicableComponents &slot);
 
     QString *error_;
 };
@@ -269,12 +273,81 @@ bool JsonReader::Header(const QJsonObject &json, TProject &project) {
     return true;
 }
 
+bool JsonReader::SlotEntries(const QJsonArray &entries, const QString &where, TApplicableComponents &slot) {
+    static const QStringList componentKeys{QStringLiteral("ComponentName"), QStringLiteral("ActionsCount"), QStringLiteral("Actions")};
+    for (qsizetype c = 0; c < entries.size(); ++c) {
+        const QString at = where + QStringLiteral("[%1]").arg(c);
+        if (!Object(entries[c], at))
+            return false;
+        const QJsonObject e = entries[c].toObject();
+        if (!OnlyKnownKeys(e, at, componentKeys))
+            return false;
+        TComponentAndAction entry;
+        const auto name = e.find(QStringLiteral("ComponentName"));
+        if (name != e.end() && !Text(*name, at + QStringLiteral(".ComponentName"), entry.ComponentName))
+            return false;
+        QJsonArray actions;
+        const auto actionList = e.find(QStringLiteral("Actions"));
+        if (actionList != e.end() &&
+            !List(*actionList, at + QStringLiteral(".Actions"), MaxActions, QStringLiteral("actions"), actions))
+            return false;
+        for (qsizetype a = 0; a < actions.size(); ++a) {
+            const QString actionAt = at + QStringLiteral(".Actions[%1]").arg(a);
+            if (!Object(actions[a], actionAt))
+                return false;
+            TAction action;
+            action.ConditionID = NoCondition;
+            if (!Fields(ActionFields(), actions[a].toObject(), action, actionAt))
+                return false;
+            entry.Actions.push_back(std::move(action));
+        }
+        if (!Count(e, QStringLiteral("ActionsCount"), at, actions.size(), QStringLiteral("Actions"), entry.ActionsCount))
+            return false;
+        slot.Components.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// The slots keyed by name ("FormShow") or number ("39"), each holding its list of entries:
+// leaving a slot out touches no other.
+bool JsonReader::NamedEvents(const QJsonObject &object, TProject &project) {
+    std::array<QString, SlotCount> given;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        const QString where = At(QStringLiteral("events"), key);
+        std::optional<int> slot = EventSlotByName(key);
+        if (!slot && !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            bool ok = false;
+            const int number = key.toInt(&ok);
+            if (!ok || number >= SlotCount)
+                return Fail(where, QStringLiteral("no event slot has that number (they run from 0 to %1)").arg(SlotCount - 1));
+            slot = number;
+        }
+        if (!slot)
+            return Fail(where, QStringLiteral("not an event slot (did you mean \"%1\"?)").arg(NearestEventSlotName(key)));
+        if (!given[*slot].isEmpty())
+            return Fail(where, QStringLiteral("the slot %1 is given twice, as \"%2\" and as \"%3\"")
+                                   .arg(EventSlotName(*slot), given[*slot], key));
+        given[*slot] = key;
+        QJsonArray entries;
+        TApplicableComponents &target = project.Events.Slots[*slot];
+        if (!List(*it, where, MaxComponents, QStringLiteral("entries"), entries) || !SlotEntries(entries, where, target))
+            return false;
+        target.ComponentCount = static_cast<int32_t>(entries.size()) - 1;
+    }
+    return true;
+}
+
 bool JsonReader::Events(const QJsonValue &v, TProject &project) {
+    if (v.isObject())
+        return NamedEvents(v.toObject(), project);
+    // The positional list that earlier files hold: slot N is the Nth object.
     QJsonArray list;
+    if (!v.isArray())
+        return Fail(QStringLiteral("events"), QStringLiteral("not an object of slots by name (nor the list of slots by position)"));
     if (!List(v, QStringLiteral("events"), SlotCount, QStringLiteral("slots"), list))
         return false;
     static const QStringList slotKeys{QStringLiteral("ComponentCount"), QStringLiteral("Components")};
-    static const QStringList componentKeys{QStringLiteral("ComponentName"), QStringLiteral("ActionsCount"), QStringLiteral("Actions")};
     for (qsizetype s = 0; s < list.size(); ++s) {
         const QString where = QStringLiteral("events[%1]").arg(s);
         if (!Object(list[s], where))
@@ -288,36 +361,8 @@ bool JsonReader::Events(const QJsonValue &v, TProject &project) {
         if (components != object.end() &&
             !List(*components, where + QStringLiteral(".Components"), MaxComponents, QStringLiteral("entries"), entries))
             return false;
-        for (qsizetype c = 0; c < entries.size(); ++c) {
-            const QString at = where + QStringLiteral(".Components[%1]").arg(c);
-            if (!Object(entries[c], at))
-                return false;
-            const QJsonObject e = entries[c].toObject();
-            if (!OnlyKnownKeys(e, at, componentKeys))
-                return false;
-            TComponentAndAction entry;
-            const auto name = e.find(QStringLiteral("ComponentName"));
-            if (name != e.end() && !Text(*name, at + QStringLiteral(".ComponentName"), entry.ComponentName))
-                return false;
-            QJsonArray actions;
-            const auto actionList = e.find(QStringLiteral("Actions"));
-            if (actionList != e.end() &&
-                !List(*actionList, at + QStringLiteral(".Actions"), MaxActions, QStringLiteral("actions"), actions))
-                return false;
-            for (qsizetype a = 0; a < actions.size(); ++a) {
-                const QString actionAt = at + QStringLiteral(".Actions[%1]").arg(a);
-                if (!Object(actions[a], actionAt))
-                    return false;
-                TAction action;
-                action.ConditionID = NoCondition;
-                if (!Fields(ActionFields(), actions[a].toObject(), action, actionAt))
-                    return false;
-                entry.Actions.push_back(std::move(action));
-            }
-            if (!Count(e, QStringLiteral("ActionsCount"), at, actions.size(), QStringLiteral("Actions"), entry.ActionsCount))
-                return false;
-            slot.Components.push_back(std::move(entry));
-        }
+        if (!SlotEntries(entries, where + QStringLiteral(".Components"), slot))
+            return false;
         if (!Count(object, QStringLiteral("ComponentCount"), where, entries.size(), QStringLiteral("Components"), slot.ComponentCount))
             return false;
     }
@@ -385,11 +430,14 @@ QJsonObject ProjectToJson(const TProject &project) {
         items.append(object);
     }
 
-    // Every slot by its number, as the event table holds it: sections may come in any order,
-    // and a section that stopped part-way has filled what the engine runs.
-    QJsonArray events;
+    // The slots by name, each with what the event table holds: sections may come in any
+    // order, and a section that stopped part-way has filled what the engine runs. A slot
+    // with no entry in use (its count below 0) runs nothing and is left out.
+    QJsonObject events;
     for (int s = 0; s < SlotCount; ++s) {
         const TApplicableComponents &slot = project.Events.Slots[s];
+        if (slot.ComponentCount < 0)
+            continue;
         QJsonArray components;
         for (int32_t c = 0; c <= slot.ComponentCount; ++c) {
             const TComponentAndAction &entry = EntryOf(slot, c);
@@ -400,8 +448,7 @@ QJsonObject ProjectToJson(const TProject &project) {
                                           {QStringLiteral("ActionsCount"), entry.ActionsCount},
                                           {QStringLiteral("Actions"), actions}});
         }
-        events.append(QJsonObject{{QStringLiteral("ComponentCount"), slot.ComponentCount},
-                                  {QStringLiteral("Components"), components}});
+        events.insert(EventSlotName(s), components);
     }
 
     QJsonObject json{{QStringLiteral("header"), header},

@@ -1,6 +1,74 @@
 #include "project/Records.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace formrun {
+
+namespace {
+
+// In slot order: the names by which the JSON form keys the event table.
+constexpr const char *EventSlotNames[] = {
+    "ButtonMouseMove", "ImageMouseMove", "LabelMouseMove", "RadioButtonGroupMouseMove",
+    "CheckBoxMouseMove", "TextBoxMouseMove", "DropDownMenuMouseEnter", "TabMenuMouseMove",
+    "CheckListBoxMouseMove", "TextFieldMouseMove", "NumberFieldMouseMove", "MonthCalendarMouseEnter",
+    "ButtonClick", "ImageClick", "LabelClick", "RadioButtonGroupClick", "CheckBoxChecked",
+    "CheckBoxUnchecked", "TextBoxClick", "TextBoxChange", "DropDownMenuChange", "TabMenuChange",
+    "CheckListBoxChecked", "CheckListBoxUnchecked", "TextFieldClick", "TextFieldChange",
+    "NumberFieldClick", "NumberFieldChange", "MonthCalendarClick", "ListBoxClick",
+    "ListBoxMouseMove", "MenuItemClick", "MediaPlayerClick", "MediaPlayerMouseMove",
+    "ImageButtonClick", "ImageButonMouseEnter", "Timer1Timer", "TrayIcon1Click",
+    "SystemTrayButtonClick", "FormShow", "FormCloseQuery", "FormResize",
+};
+static_assert(std::size(EventSlotNames) == SlotCount, "one name per slot");
+
+// Letters to insert, delete or change to turn A into B, letter case aside.
+qsizetype EditDistance(QStringView a, QStringView b) {
+    std::vector<qsizetype> row(static_cast<size_t>(b.size()) + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[static_cast<size_t>(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[static_cast<size_t>(j)];
+            const bool same = a[i - 1].toCaseFolded() == b[j - 1].toCaseFolded();
+            row[static_cast<size_t>(j)] = std::min({above + 1, row[static_cast<size_t>(j - 1)] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[static_cast<size_t>(b.size())];
+}
+
+} // namespace
+
+QString EventSlotName(int slot) {
+    return slot >= 0 && slot < SlotCount ? QString::fromLatin1(EventSlotNames[slot]) : QString();
+}
+
+std::optional<int> EventSlotByName(QStringView name) {
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (name == QLatin1String(EventSlotNames[slot]))
+            return slot;
+    }
+    return std::nullopt;
+}
+
+QString NearestEventSlotName(QStringView name) {
+    // No slot name is near a long text; its head suffices, and a key of a megabyte costs no
+    // more than a short one.
+    name = name.left(64);
+    int nearest = 0;
+    qsizetype best = -1;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const qsizetype distance = EditDistance(name, QString::fromLatin1(EventSlotNames[slot]));
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = slot;
+        }
+    }
+    return EventSlotName(nearest);
+}
 
 QString ParamKey(int group, int n) {
     QString key = QStringLiteral("Param") + QString::number(n);

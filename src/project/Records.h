@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace formrun {
@@ -138,6 +139,14 @@ enum class EventSlot : int {
     SystemTrayButtonClick = 38, FormShow = 39, FormCloseQuery = 40, FormResize = 41,
 };
 static_assert(static_cast<int>(EventSlot::FormResize) == SlotCount - 1, "the last named slot is the last defined one");
+
+// The name of slot SLOT (0 to SlotCount - 1) as EventSlot spells it: "ButtonClick".
+QString EventSlotName(int slot);
+// The slot called NAME, spelt as EventSlotName spells it; none for any other text.
+std::optional<int> EventSlotByName(QStringView name);
+// The slot name nearest to NAME (fewest letters to change, letter case aside), to suggest
+// in place of a name that is no slot.
+QString NearestEventSlotName(QStringView name);
 
 // Indexed by slot number. Every record starts empty: empty names and zero counts.
 struct TEventTable {

@@ -2,6 +2,7 @@
 // the player entry, and the written application.
 
 #include "FormpackFixtures.h"
+#include "project/CodePageRecord.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -61,8 +62,10 @@ TEST_F(FormpackBuild, OutputIsTheEngineFollowedByThePackageAndExecutable) {
     const QByteArray written = ReadFile(out);
     const auto package = Package::Read(out);
     ASSERT_TRUE(package.has_value());
-    EXPECT_EQ(written, engineBytes + package->Bytes());
-    EXPECT_EQ(package->Layout().PackageStart, engineBytes.size());
+    // Between the two, the code page the project text was written in.
+    EXPECT_EQ(package->RecordedCodePage(), QStringLiteral("windows-1252"));
+    EXPECT_EQ(written, engineBytes + ComposeCodePageRecord(QStringLiteral("windows-1252")) + package->Bytes());
+    EXPECT_EQ(package->Layout().PackageStart, engineBytes.size() + CodePageRecordSize);
     EXPECT_EQ(package->Bytes(), PackageFor(ReadFile(project), {{QStringLiteral("icon.ico"), icon}}));
     EXPECT_TRUE(QFileInfo(out).isExecutable());
 }

@@ -47,6 +47,15 @@ const char *const RichProject = R"({
   ]
 })";
 
+// The slot as the event table holds it, from the dump's named form: a slot the dump leaves
+// out holds no entry (-1).
+QJsonObject SlotJson(const QJsonObject &dump, int slot) {
+    const QJsonObject events = dump.value(QStringLiteral("events")).toObject();
+    const QJsonArray entries = events.value(EventSlotName(slot)).toArray();
+    return {{QStringLiteral("ComponentCount"), events.contains(EventSlotName(slot)) ? entries.size() - 1 : -1},
+            {QStringLiteral("Components"), entries}};
+}
+
 TEST(FormpackDump, KeysAndValuesAsTheLoaderReadThem) {
     QTemporaryDir dir;
     const QJsonObject json = Dump(WriteFile(dir.filePath(QStringLiteral("rich.json")), RichProject));
@@ -91,10 +100,10 @@ TEST(FormpackDump, KeysAndValuesAsTheLoaderReadThem) {
     EXPECT_EQ(notes.value(QStringLiteral("X")), QJsonValue(-5));
     EXPECT_EQ(items[1].toObject().value(QStringLiteral("Volume")), QJsonValue(80));
 
-    const QJsonArray events = json.value(QStringLiteral("events")).toArray();
-    ASSERT_EQ(events.size(), 42);
-    EXPECT_EQ(events[0].toObject().value(QStringLiteral("ComponentCount")), QJsonValue(-1));
-    const QJsonObject slot12 = events[12].toObject();
+    // The slots by name, only those that hold entries.
+    EXPECT_EQ(json.value(QStringLiteral("events")).toObject().keys(), QStringList{QStringLiteral("ButtonClick")});
+    EXPECT_EQ(SlotJson(json, 0).value(QStringLiteral("ComponentCount")), QJsonValue(-1));
+    const QJsonObject slot12 = SlotJson(json, 12);
     EXPECT_EQ(slot12.value(QStringLiteral("ComponentCount")), QJsonValue(0));
     const QJsonObject entry = slot12.value(QStringLiteral("Components")).toArray()[0].toObject();
     EXPECT_EQ(entry.value(QStringLiteral("ComponentName")), QJsonValue(QStringLiteral("Notes")));
@@ -165,10 +174,6 @@ QByteArray Section(int slot, const QList<QPair<QByteArray, QList<int>>> &compone
     return lines;
 }
 
-QJsonObject SlotJson(const QJsonObject &dump, int slot) {
-    return dump.value(QStringLiteral("events")).toArray()[slot].toObject();
-}
-
 QStringList Names(const QJsonObject &slot) {
     QStringList names;
     for (const QJsonValue &c : slot.value(QStringLiteral("Components")).toArray())
@@ -209,7 +214,8 @@ TEST(FormpackDump, SlotBySlotAsTheLoaderHoldsThemAfterAStop) {
         const QJsonObject failure = dump.value(QStringLiteral("failure")).toObject();
         EXPECT_EQ(failure.value(QStringLiteral("line")), QJsonValue(failingLine));
         EXPECT_TRUE(failure.value(QStringLiteral("reason")).toString().contains(QLatin1String("ActionID")));
-        ASSERT_EQ(dump.value(QStringLiteral("events")).toArray().size(), 42);
+        // Every slot holds entries after this stop: those no section reached, one blank entry.
+        ASSERT_EQ(dump.value(QStringLiteral("events")).toObject().size(), 42);
         EXPECT_EQ(Names(SlotJson(dump, 41)), QStringList{QStringLiteral("Alpha")});
         EXPECT_EQ(ActionIds(SlotJson(dump, 41), 0), QList<int>{7});
         EXPECT_EQ(Names(SlotJson(dump, 40)), QStringList{QStringLiteral("Beta")});

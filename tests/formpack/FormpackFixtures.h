@@ -21,10 +21,12 @@
 
 namespace formrun::test {
 
-// Runs formpack with ARGUMENTS; FORMRUN_CODEPAGE is unset unless ENV sets it.
+// Runs formpack with ARGUMENTS; FORMRUN_CODEPAGE is unset and the locale is C (so the code
+// page is windows-1252) unless ENV sets them.
 inline ProgramRun Formpack(const QStringList &arguments, const QMap<QString, QString> &env = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("FORMRUN_CODEPAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     for (auto it = env.begin(); it != env.end(); ++it)
         environment.insert(it.key(), it.value());
     return RunProgram(QStringLiteral(FORMPACK_BINARY), arguments, environment);

@@ -1,6 +1,6 @@
 // `formpack build` from the JSON form: every mistake an author can make is an error that
 // names its JSON path (never a line of the generated project text), and the code page is
-// chosen by --codepage, else FORMRUN_CODEPAGE, else windows-1252.
+// chosen by --codepage, else FORMRUN_CODEPAGE, else the locale's (windows-1252 in C).
 
 #include "FormpackFixtures.h"
 
@@ -126,7 +126,7 @@ TEST_F(FormpackJson, ASyntaxErrorNamesTheLineOfTheJson) {
     EXPECT_TRUE(run.Err.contains("not valid JSON")) << run.Err.constData();
 }
 
-// The code page: --codepage, else FORMRUN_CODEPAGE, else windows-1252; a name that is no
+// The code page: --codepage, else FORMRUN_CODEPAGE, else the locale's (C: windows-1252); a name that is no
 // code page is an error wherever it comes from.
 TEST_F(FormpackJson, TheCodePageComesFromTheOptionOrTheEnvironment) {
     const QByteArray cyrillic = R"({"header": {"Icon": "icon.ico", "Title": "Привет"}})";

@@ -311,7 +311,10 @@ TEST_F(FormpackUnpack, AnUnnamedIconComesBackThroughIconIco) {
     const ProgramRun build = Formpack({QStringLiteral("build"), QDir(out).filePath(QStringLiteral("project.txt")),
                                        QStringLiteral("--engine"), engine, QStringLiteral("-o"), rebuilt});
     ASSERT_TRUE(build.ExitedWith(0)) << build.Err.constData();
-    EXPECT_EQ(ReadFile(rebuilt), ReadFile(app));
+    // The same package; the rebuilt application also records its code page before it.
+    const auto again = Package::Read(rebuilt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Bytes(), Package::Read(app)->Bytes());
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace formrun {
 namespace {
 
-std::optional<TProject> FromJson(const char *json, QString *error) {
+std::optional<TProject> FromJson(const QByteArray &json, QString *error) {
     return ProjectFromJson(QJsonDocument::fromJson(json).object(), error);
 }
 
@@ -97,8 +100,8 @@ TEST(ProjectFromJson, AnActionWithoutConditionIdHasNone) {
     EXPECT_EQ(entry.Actions[1].ConditionID, 0);
     EXPECT_EQ(project->Events.Slots[1].ComponentCount, -1);
     // And the dump leaves -1 out, as it leaves out every other default, but shows 0.
-    const QJsonArray actions = ProjectToJson(*project).value(QStringLiteral("events")).toArray()[0].toObject()
-                                   .value(QStringLiteral("Components")).toArray()[0].toObject()
+    const QJsonArray actions = ProjectToJson(*project).value(QStringLiteral("events")).toObject()
+                                   .value(QStringLiteral("ButtonMouseMove")).toArray()[0].toObject()
                                    .value(QStringLiteral("Actions")).toArray();
     EXPECT_FALSE(actions[0].toObject().contains(QStringLiteral("ConditionID")));
     EXPECT_EQ(actions[1].toObject().value(QStringLiteral("ConditionID")), QJsonValue(0));
@@ -123,6 +126,111 @@ TEST(ProjectFromJson, TheWholeRangeOfIntegersIsTaken) {
     ASSERT_TRUE(project) << error.toStdString();
     EXPECT_EQ(project->ItemTable[0].X, INT32_MIN);
     EXPECT_EQ(project->ItemTable[0].Y, INT32_MAX);
+}
+
+// The event slots by name: each key is the slot's name or number, and a slot left out is
+// left alone, whatever the others hold.
+TEST(ProjectFromJson, SlotsAreKeyedByNameOrNumber) {
+    const struct {
+        const char *what;
+        const char *json;
+        std::vector<std::pair<int, QString>> filled; // slot, its first entry's component
+    } cases[] = {
+        {"one slot by name", R"({"events": {"FormShow": [{"ComponentName": "ProgramForm", "Actions": [{"ActionID": 3}]}]}})",
+         {{39, QStringLiteral("ProgramForm")}}},
+        {"one slot by number", R"({"events": {"39": [{"ComponentName": "ProgramForm"}]}})", {{39, QStringLiteral("ProgramForm")}}},
+        {"names and numbers together",
+         R"({"events": {"ButtonClick": [{"ComponentName": "Ok"}], "0": [{"ComponentName": "Moved"}], "FormResize": [{"ComponentName": "F"}]}})",
+         {{0, QStringLiteral("Moved")}, {12, QStringLiteral("Ok")}, {41, QStringLiteral("F")}}},
+        {"the name spelt as the table spells it", R"({"events": {"ImageButonMouseEnter": [{"ComponentName": "Go"}]}})",
+         {{35, QStringLiteral("Go")}}},
+        {"an empty list: a slot that runs nothing", R"({"events": {"FormShow": []}})", {}},
+        {"no slot at all", R"({"events": {}})", {}},
+        // Files written before slots had names: the Nth object is slot N.
+        {"the positional list", R"({"events": [{}, {}, {"Components": [{"ComponentName": "Third"}]}]})",
+         {{2, QStringLiteral("Third")}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const auto project = FromJson(c.json, &error);
+        ASSERT_TRUE(project) << error.toStdString();
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const TApplicableComponents &held = project->Events.Slots[slot];
+            const auto wanted = std::find_if(c.filled.begin(), c.filled.end(), [slot](const auto &f) { return f.first == slot; });
+            if (wanted == c.filled.end()) {
+                EXPECT_EQ(held.ComponentCount, -1) << "slot " << slot;
+                continue;
+            }
+            ASSERT_EQ(held.ComponentCount, 0) << "slot " << slot;
+            EXPECT_EQ(held.Components[0].ComponentName, wanted->second);
+        }
+    }
+}
+
+TEST(ProjectFromJson, AKeyThatIsNoSlotIsNamedWithTheNearestSlot) {
+    const struct {
+        const char *json;
+        const char *error;
+    } cases[] = {
+        {R"({"events": {"FormShw": []}})", "events.FormShw: not an event slot (did you mean \"FormShow\"?)"},
+        {R"({"events": {"formshow": []}})", "events.formshow: not an event slot (did you mean \"FormShow\"?)"},
+        {R"({"events": {"ButtonClik": []}})", "events.ButtonClik: not an event slot (did you mean \"ButtonClick\"?)"},
+        {R"({"events": {"ImageButtonMouseEnter": []}})",
+         "events.ImageButtonMouseEnter: not an event slot (did you mean \"ImageButonMouseEnter\"?)"},
+        {R"({"events": {"": []}})", "events.: not an event slot (did you mean \"FormShow\"?)"},
+        {R"({"events": {"42": []}})", "events.42: no event slot has that number (they run from 0 to 41)"},
+        {R"({"events": {"99999999999": []}})", "events.99999999999: no event slot has that number (they run from 0 to 41)"},
+        {R"({"events": {"-1": []}})", "events.-1: not an event slot (did you mean \"FormShow\"?)"},
+        {R"({"events": {"FormShow": [], "39": []}})", "events.FormShow: the slot FormShow is given twice, as \"39\" and as \"FormShow\""},
+        {R"({"events": {"FormShow": {}}})", "events.FormShow: not a list"},
+        {R"({"events": {"FormShow": [{"Name": "x"}]}})", "events.FormShow[0].Name: unknown key"},
+        {R"({"events": {"FormShow": [{}, {"Actions": [{"ActionId": 1}]}]}})",
+         "events.FormShow[1].Actions[0].ActionId: unknown key (the key is \"ActionID\")"},
+        {R"({"events": 3})", "events: not an object of slots by name (nor the list of slots by position)"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(FromJson(c.json, &error)) << c.json;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.json;
+    }
+}
+
+// The dump names the slots that hold entries and leaves the others out; read again, it gives
+// the same event table, whichever form it came from.
+TEST(ProjectFromJson, TheDumpNamesTheSlotsItHolds) {
+    constexpr int FormShowSlot = 39;
+    QString error;
+    QByteArrayList slots(FormShowSlot + 1, "{}");
+    slots[12] = R"({"Components": [{"ComponentName": "Ok", "Actions": [{"ActionID": 3, "Param1": "x"}, {"ActionID": 4}]},
+                                   {"ComponentName": "Cancel", "ActionsCount": -1}]})";
+    slots[FormShowSlot] = R"({"Components": [{"ComponentName": "ProgramForm", "Actions": [{"ActionID": 9}]}]})";
+    const auto positional = FromJson(R"({"events": [)" + slots.join(", ") + "]}", &error);
+    ASSERT_TRUE(positional) << error.toStdString();
+    const QJsonObject events = ProjectToJson(*positional).value(QStringLiteral("events")).toObject();
+    EXPECT_EQ(events.keys(), (QStringList{QStringLiteral("ButtonClick"), QStringLiteral("FormShow")}));
+    const QJsonArray click = events.value(QStringLiteral("ButtonClick")).toArray();
+    ASSERT_EQ(click.size(), 2);
+    EXPECT_EQ(click[1].toObject().value(QStringLiteral("ComponentName")), QJsonValue(QStringLiteral("Cancel")));
+    EXPECT_EQ(click[1].toObject().value(QStringLiteral("ActionsCount")), QJsonValue(-1));
+
+    const auto named = ProjectFromJson(ProjectToJson(*positional), &error);
+    ASSERT_TRUE(named) << error.toStdString();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        const TApplicableComponents &a = positional->Events.Slots[slot];
+        const TApplicableComponents &b = named->Events.Slots[slot];
+        ASSERT_EQ(a.ComponentCount, b.ComponentCount);
+        for (int32_t c = 0; c <= a.ComponentCount; ++c) {
+            EXPECT_EQ(EntryOf(a, c).ComponentName, EntryOf(b, c).ComponentName);
+            ASSERT_EQ(EntryOf(a, c).ActionsCount, EntryOf(b, c).ActionsCount);
+            for (int32_t k = 0; k <= EntryOf(a, c).ActionsCount; ++k) {
+                EXPECT_EQ(ActionOf(EntryOf(a, c), k).ActionID, ActionOf(EntryOf(b, c), k).ActionID);
+                EXPECT_EQ(ActionOf(EntryOf(a, c), k).Text(0, 1), ActionOf(EntryOf(b, c), k).Text(0, 1));
+            }
+        }
+    }
+    EXPECT_EQ(ProjectToJson(*named), ProjectToJson(*positional));
 }
 
 } // namespace

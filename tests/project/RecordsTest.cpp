@@ -1,5 +1,7 @@
 #include "project/Records.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -61,6 +63,44 @@ TEST(ActionGroups, CopiesAreDeepAndCarryTheSourcesAbsentGroups) {
     TAction moved = std::move(target);
     EXPECT_EQ(moved.Text(1, 5), QStringLiteral("b5"));
     EXPECT_EQ(moved.Number(6, 2), 62);
+}
+
+} // namespace
+} // namespace formrun
+
+namespace formrun {
+namespace {
+
+// The JSON form keys slots by these names: each must lead back to its own slot, as the enum
+// numbers it.
+TEST(EventSlotNames, EachNameLeadsBackToItsSlot) {
+    const struct {
+        EventSlot slot;
+        const char *name;
+    } spotChecks[] = {
+        {EventSlot::ButtonMouseMove, "ButtonMouseMove"}, {EventSlot::ButtonClick, "ButtonClick"},
+        {EventSlot::CheckBoxUnchecked, "CheckBoxUnchecked"}, {EventSlot::ImageButonMouseEnter, "ImageButonMouseEnter"},
+        {EventSlot::Timer1Timer, "Timer1Timer"}, {EventSlot::FormShow, "FormShow"}, {EventSlot::FormResize, "FormResize"},
+    };
+    for (const auto &c : spotChecks) {
+        EXPECT_EQ(EventSlotName(static_cast<int>(c.slot)), QLatin1String(c.name));
+        EXPECT_EQ(EventSlotByName(QString::fromLatin1(c.name)), static_cast<int>(c.slot));
+    }
+    QStringList seen;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const QString name = EventSlotName(slot);
+        EXPECT_FALSE(seen.contains(name)) << name.toStdString();
+        seen << name;
+        EXPECT_EQ(EventSlotByName(name), slot) << name.toStdString();
+        EXPECT_EQ(NearestEventSlotName(name), name);
+    }
+    EXPECT_EQ(EventSlotName(-1), QString());
+    EXPECT_EQ(EventSlotName(SlotCount), QString());
+    EXPECT_EQ(EventSlotByName(u"formshow"), std::nullopt); // names are spelt exactly
+    EXPECT_EQ(EventSlotByName(u"39"), std::nullopt);
+    // A long key is judged by its head: the slot name it begins with is still suggested, and
+    // a key of a megabyte is judged as fast as a short one.
+    EXPECT_EQ(NearestEventSlotName(QStringLiteral("FormShow") + QString(1 << 20, u'x')), QStringLiteral("FormShow"));
 }
 
 } // namespace

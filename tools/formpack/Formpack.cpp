@@ -1,5 +1,6 @@
 #include "Formpack.h"
 
+#include "project/CodePageRecord.h"
 #include "project/FileSectionPlan.h"
 #include "project/LoadVerdict.h"
 #include "project/PackageContainer.h"
@@ -231,10 +232,19 @@ bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString
     const auto package = BuildPackage(*source, assets, options.Player, error, notes);
     if (!package)
         return false;
+    // The application reads its package in the code page it was built with, whatever the
+    // locale of the machine it runs on.
+    const QByteArray record = ComposeCodePageRecord(codePage.Name());
+    if (record.isEmpty()) {
+        *error = QStringLiteral("the code page name \"%1\" cannot be recorded in the application; give it as iconv "
+                                "names it (letters, digits, \"-\", \"_\", \".\", \":\", \"+\"; at most 31)")
+                     .arg(codePage.Name());
+        return false;
+    }
     const auto engine = ReadWhole(options.Engine, error);
     if (!engine)
         return false;
-    return SaveWhole(options.Output, *engine + *package, error, true);
+    return SaveWhole(options.Output, *engine + record + *package, error, true);
 }
 
 namespace {
@@ -401,6 +411,10 @@ bool UnpackCommand(const QString &file, const QString &dir, const CodePage &code
     // Everything is planned before anything is written.
     UnpackPlan plan;
     plan.Add({QStringLiteral("project.txt"), text, QStringLiteral("the project text")});
+    if (!package->RecordedCodePage().isEmpty())
+        *notes << QStringLiteral("project.txt is in the code page %1, recorded in the application: build it again with "
+                                 "--codepage %1")
+                      .arg(package->RecordedCodePage());
     bool renamed = false;
     FileSectionReader reader(package->FileSection());
     for (const PlannedEntry &entry : PlanFileSection(project)) {

@@ -3,6 +3,8 @@
 #include "Formpack.h"
 
 #include "platform/CodePage.h"
+#include "platform/CodePageChoice.h"
+#include "project/CodePageRecord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,8 +45,8 @@ const char *const Usage =
     "        stdout. On an error nothing is left behind.\n"
     "  dump FILE\n"
     "        Print what the loader holds after reading FILE, as JSON: the header lines\n"
-    "        read, the menu and the items, all 42 event slots by number, and \"failure\"\n"
-    "        with the line and reason when loading stops.\n"
+    "        read, the menu and the items, the event slots that hold entries by name, and\n"
+    "        \"failure\" with the line and reason when loading stops.\n"
     "  check FILE\n"
     "        Exit 0 when the engine loads FILE whole (its own verdict: the project text,\n"
     "        the icon, the background colour) and its file section holds every file the\n"
@@ -54,13 +56,14 @@ const char *const Usage =
     "FILE is an application with a package at its end, or a project text or its JSON form\n"
     "(dump and check). A file with neither is \"no package at the end of the file\".\n"
     "Every error is one line on stderr and a non-zero exit. Every command takes --help and\n"
-    "--codepage NAME (default $FORMRUN_CODEPAGE, else windows-1252; an unknown name is an\n"
-    "error).\n";
+    "--codepage NAME (default $FORMRUN_CODEPAGE, else the code page a package built by\n"
+    "formpack records, else the locale's ANSI code page; an unknown name is an error). build\n"
+    "records the code page in OUT: the application reads its package in it when run.\n";
 
 struct Command {
     QCommandLineParser parser;
     QCommandLineOption codepage{QStringLiteral("codepage"),
-                                QStringLiteral("8-bit code page of the project text (default $FORMRUN_CODEPAGE, else windows-1252)."),
+                                QStringLiteral("8-bit code page of the project text (default $FORMRUN_CODEPAGE, else the one the package records, else the locale's)."),
                                 QStringLiteral("NAME")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     std::shared_ptr<const CodePage> page;
@@ -73,7 +76,7 @@ struct Command {
     }
 
     // Parses ARGS; returns an exit code when the command is finished already.
-    std::optional<int> Parse(const QStringList &args, const QString &name, int positionals) {
+    std::optional<int> Parse(const QStringList &args, const QString &name, int positionals, bool readsPackage = true) {
         if (!parser.parse(args))
             return Fail(parser.errorText());
         if (parser.isSet(help)) {
@@ -84,8 +87,11 @@ struct Command {
         }
         if (parser.positionalArguments().size() != positionals)
             return Fail(QStringLiteral("%1 takes %2 file argument(s); see 'formpack %1 --help'").arg(name).arg(positionals));
+        // A package that formpack built says its code page; a project text or the builder's own
+        // executables do not, and are read in the locale's.
+        const QString recorded = readsPackage ? ReadRecordedCodePage(parser.positionalArguments().first()) : QString();
         QString error;
-        page = CodePage::Choose(parser.value(codepage), &error);
+        page = ChooseCodePage(parser.value(codepage), recorded, &error);
         if (!page)
             return Fail(error);
         return std::nullopt;
@@ -115,9 +121,11 @@ int main(int argc, char *argv[]) {
                       "A project text must load whole. A JSON project must be exactly the JSON form that dump prints:\n"
                       "an unknown key, a value of the wrong type, a number that is not whole, a colour that names no\n"
                       "colour or a text the code page cannot hold is an error naming its JSON path. An action without\n"
-                      "\"ConditionID\" has none (-1). Every file the project names is taken from the assets folder by\n"
-                      "the file-name part of its path (the icon from icon.ico when the project names none); the player\n"
-                      "from --player, else mplayer.exe in the assets folder, when the project has a media item.\n"
+                      "\"ConditionID\" has none (-1). \"events\" keys each slot by name (\"FormShow\") or number.\n"
+                      "OUT records the code page of the project text, which the application then reads it in.\n"
+                      "Every file the project names is taken from the assets folder by the file-name part of its path\n"
+                      "(the icon from icon.ico when the project names none); the player from --player, else\n"
+                      "mplayer.exe in the assets folder, when the project has a media item.\n"
                       "OUT is written only when the engine would load the package whole."),
                   QStringLiteral("PROJECT"));
         const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Folder with the files the project names (default: the project's folder)."), QStringLiteral("DIR"));
@@ -125,7 +133,7 @@ int main(int argc, char *argv[]) {
         const QCommandLineOption player(QStringLiteral("player"), QStringLiteral("The player to carry when the project has a media item (default: mplayer.exe in the assets folder)."), QStringLiteral("FILE"));
         const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The application to write."), QStringLiteral("OUT"));
         c.parser.addOptions({assets, engine, player, output});
-        if (auto done = c.Parse(args, name, 1))
+        if (auto done = c.Parse(args, name, 1, false))
             return *done;
         if (!c.parser.isSet(output))
             return Fail(QStringLiteral("build needs -o OUT"));
@@ -167,9 +175,9 @@ int main(int argc, char *argv[]) {
     if (name == QStringLiteral("dump")) {
         Command c(QStringLiteral(
                       "Print what the loader holds after reading FILE (an application, a project text or its JSON form)\n"
-                      "as JSON: the header lines read, the menu and the items as far as they were read, all 42 event\n"
-                      "slots by their number as the event table holds them, and \"failure\" with the line and reason\n"
-                      "when loading stops. Action fields at their defaults are left out (\"ConditionID\" when -1)."),
+                      "as JSON: the header lines read, the menu and the items as far as they were read, the event slots\n"
+                      "that hold entries, by slot name, as the event table holds them, and \"failure\" with the line and\n"
+                      "reason when loading stops. Action fields at their defaults are left out (\"ConditionID\" when -1)."),
                   QStringLiteral("FILE"));
         if (auto done = c.Parse(args, name, 1))
             return *done;
