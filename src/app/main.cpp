@@ -164,6 +164,15 @@ int main(int argc, char *argv[]) {
     app.setQuitOnLastWindowClosed(false);
     // Engines of this user that died left their folders behind: they go now.
     RemoveAbandonedTempFolders();
+    // Asked to end by a signal, the program closes its form as the user would; a signal that
+    // comes while the form is still loading closes it once it is there.
+    TProgramForm *formToClose = nullptr;
+    bool endAsked = false;
+    EndTheNormalWayOnSignals([&formToClose, &endAsked] {
+        endAsked = true;
+        if (formToClose)
+            formToClose->close();
+    });
 
     // The three forms, in this order; the skin window is the main form.
     TForm2 form2;
@@ -186,8 +195,9 @@ int main(int argc, char *argv[]) {
     if (!programForm.UseSplash())
         startShaped();
 
-    // Asked to end by a signal, the program closes its form as the user would.
-    EndTheNormalWayOnSignals([&programForm] { programForm.close(); });
+    formToClose = &programForm;
+    if (endAsked)
+        QTimer::singleShot(0, &programForm, [&programForm] { programForm.close(); });
 
     int exitCode = 0;
     if (capture)
