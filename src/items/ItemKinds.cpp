@@ -58,9 +58,10 @@ QWidget *MakeOn(ItemSetup &s) {
     return new Widget(s.Parent);
 }
 
-// An image control stretches a 24-bit copy of the picture file over its whole area.
+// An image control (or image button) stretches a 24-bit copy of the picture file over its
+// whole area. Both are labels; the image control's own class only draws differently.
 void ShowStretchedPicture(ItemSetup &s, QWidget *w) {
-    auto *image = static_cast<TPicture *>(w);
+    auto *image = static_cast<QLabel *>(w);
     QImage picture;
     LoadPictureFile(picture, s.Item.Location);
     image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
