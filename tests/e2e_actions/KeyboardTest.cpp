@@ -3,9 +3,7 @@
 // a hidden focused control, Alt+letter accelerators and F10. What the keys did is read from
 // the fields' texts and a log list in --inspect, written while the engine still runs.
 
-#include "ActionsRun.h"
-
-#include "support/VirtualDisplay.h"
+#include "RealInputRun.h"
 
 #include <QJsonArray>
 #include <QThread>
@@ -13,25 +11,8 @@
 namespace formrun::test {
 namespace {
 
-// A line in the list named Log.
-TAction Log(const QString &text) {
-    TAction action = Act(ActionId::AddListEntry, {text});
-    action.Text(0, 5) = QStringLiteral("Log");
-    return action;
-}
-
-class Keyboard : public EngineActions {
+class Keyboard : public RealInputRun {
 protected:
-    Keyboard() : display_({800, 600}) {}
-
-    bool Xdo(const QStringList &arguments) {
-        QProcess xdo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_.Name());
-        xdo.setProcessEnvironment(env);
-        xdo.start(QStringLiteral("xdotool"), arguments);
-        return xdo.waitForFinished(10000) && xdo.exitCode() == 0;
-    }
     void Keys(const QStringList &keys) {
         for (const QString &key : keys)
             Xdo({QStringLiteral("key"), key});
@@ -45,28 +26,16 @@ protected:
     // Runs PROJECT under the display with BINDINGS; its inspection is written SETTLE
     // milliseconds after the start, when every key below must have landed.
     void Start(const QByteArray &project, const std::vector<Binding> &bindings, int settle = 7000) {
-        engine_.setProcessEnvironment([&] {
-            QProcessEnvironment env = ActionEnvironment();
-            env.insert(QStringLiteral("DISPLAY"), display_.Name());
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            return env;
-        }());
-        engine_.setWorkingDirectory(WorkDir());
-        engine_.start(BoundApp(project, bindings), {QStringLiteral("--inspect"), OutputPath(QStringLiteral("inspect.json")),
-                                                    QStringLiteral("--settle"), QString::number(settle)});
-        ASSERT_TRUE(engine_.waitForStarted(10000));
-        ASSERT_TRUE(Xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), QStringLiteral("Keys")}));
-        QThread::msleep(300); // the first frame painted
+        StartOnDisplay(BoundApp(project, bindings), QStringLiteral("Keys"), settle, false);
     }
 
     // Waits for the engine; the inspection's components by name.
     QMap<QString, QJsonObject> Finish() {
-        EXPECT_TRUE(engine_.waitForFinished(30000));
-        EXPECT_EQ(engine_.exitCode(), 0) << engine_.readAllStandardError().constData();
+        const EngineRun run = RealInputRun::Finish();
+        EXPECT_TRUE(run.Process.Finished);
+        EXPECT_EQ(run.Process.ExitCode, 0) << run.Process.Err.constData();
         QMap<QString, QJsonObject> components;
-        const QJsonObject inspection = QJsonDocument::fromJson(ReadFile(OutputPath(QStringLiteral("inspect.json")))).object();
-        for (const QJsonValue &c : inspection.value(QStringLiteral("components")).toArray())
+        for (const QJsonValue &c : run.Inspect.value(QStringLiteral("components")).toArray())
             components.insert(c.toObject().value(QStringLiteral("Name")).toString(), c.toObject());
         return components;
     }
@@ -78,9 +47,6 @@ protected:
             log << entry.toString();
         return log.join(u',').toStdString();
     }
-
-    VirtualDisplay display_;
-    QProcess engine_;
 };
 
 // One step of a walk: the keys pressed, then the text typed where the focus is.

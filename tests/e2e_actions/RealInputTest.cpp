@@ -2,9 +2,7 @@
 // and released, clicks where Qt's controls would not take them, keys in a list. What the
 // form shows is checked through --screenshot and --inspect while the input is held.
 
-#include "ActionsRun.h"
-
-#include "support/VirtualDisplay.h"
+#include "RealInputRun.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -13,17 +11,8 @@
 namespace formrun::test {
 namespace {
 
-
-TAction Log(const QString &text) {
-    TAction action = Act(ActionId::AddListEntry, {text});
-    action.Text(0, 5) = QStringLiteral("Log");
-    return action;
-}
-
-class RealInput : public EngineActions {
+class RealInput : public RealInputRun {
 protected:
-    RealInput() : display_({800, 600}) {}
-
     QString App(const QByteArray &json, const std::vector<Binding> &bindings) const {
         return BoundApp(json, bindings,
                         {{QStringLiteral("off.png"), PngBytes(30, 30, 0xFF0000)},
@@ -31,55 +20,9 @@ protected:
                          {QStringLiteral("down.png"), PngBytes(30, 30, 0x0000FF)}});
     }
 
-    // xdotool with ARGUMENTS on the virtual display.
-    bool Xdo(const QStringList &arguments) {
-        QProcess xdo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_.Name());
-        xdo.setProcessEnvironment(env);
-        xdo.start(QStringLiteral("xdotool"), arguments);
-        return xdo.waitForFinished(10000) && xdo.exitCode() == 0;
-    }
-
     // Starts APP on the virtual display; it writes its inspection and screenshot after
     // SETTLE milliseconds, then closes.
-    void Start(const QString &app, int settle) {
-        QProcessEnvironment env = ActionEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_.Name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        engine_.setProcessEnvironment(env);
-        engine_.setWorkingDirectory(WorkDir());
-        engine_.start(app, {QStringLiteral("--inspect"), OutputPath(QStringLiteral("inspect.json")), QStringLiteral("--screenshot"),
-                            OutputPath(QStringLiteral("screenshot.png")), QStringLiteral("--settle"), QString::number(settle)});
-        ASSERT_TRUE(engine_.waitForStarted(10000));
-        // The window is mapped when xdotool can find it.
-        ASSERT_TRUE(Xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), QStringLiteral("RealInput")}));
-        QThread::msleep(300); // the first frame painted
-    }
-
-    EngineRun Finish() {
-        EngineRun run;
-        run.Process.Started = true;
-        run.Process.Finished = engine_.waitForFinished(30000);
-        run.Process.Status = engine_.exitStatus();
-        run.Process.ExitCode = engine_.exitCode();
-        run.Process.Err = engine_.readAllStandardError();
-        run.Inspect = QJsonDocument::fromJson(ReadFile(OutputPath(QStringLiteral("inspect.json")))).object();
-        run.Screenshot = QImage::fromData(ReadFile(OutputPath(QStringLiteral("screenshot.png"))), "PNG");
-        return run;
-    }
-
-    static QJsonObject Component(const EngineRun &run, const QString &name) {
-        for (const QJsonValue &c : run.Inspect.value(QStringLiteral("components")).toArray()) {
-            if (c.toObject().value(QStringLiteral("Name")).toString() == name)
-                return c.toObject();
-        }
-        return {};
-    }
-
-    VirtualDisplay display_;
-    QProcess engine_;
+    void Start(const QString &app, int settle) { StartOnDisplay(app, QStringLiteral("RealInput"), settle, true); }
 };
 
 QStringList Mouse(int x, int y) { return {QStringLiteral("mousemove"), QString::number(x), QString::number(y)}; }
