@@ -121,8 +121,10 @@ void TComboBox::showPopup() {
     const QRect screen = this->screen()->availableGeometry();
     const QPoint corner = mapToGlobal(QPoint(0, 0));
     QPoint at(corner.x(), corner.y() + height());
-    if (at.y() + popup->height() > screen.bottom() + 1 && corner.y() - popup->height() >= screen.top())
-        at.setY(corner.y() - popup->height());
+    if (at.y() + popup->height() > screen.bottom() + 1) {
+        // No room below: above it, or where Qt put it when there is no room above either.
+        at.setY(corner.y() - popup->height() >= screen.top() ? corner.y() - popup->height() : popup->y());
+    }
     if (popup->width() <= screen.width())
         at.setX(std::clamp(at.x(), screen.left(), screen.right() + 1 - popup->width()));
     popup->move(at);

@@ -158,6 +158,19 @@ TEST_F(ListsInput, ADropDownsOpenedListReportsEachArrowStepAndClosesWithoutAnEnt
     EXPECT_EQ(components.value(QStringLiteral("Drop")).value(QStringLiteral("ItemIndex")), QJsonValue(0));
 }
 
+TEST_F(ListsInput, ADropDownWithoutRoomBelowOpensItsListAbove) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    // The screen ends 16 pixels below the control; the list, its last entry right above the
+    // control, covers none of it.
+    const QByteArray project = R"({"header": {"Title": "Lists", "Left": 0, "Top": 0, "Width": 600, "Height": 590, "FormBorder": 2},
+        "items": [{"ItemType": 7, "Name": "Drop", "Location": "a||||b||||c||||d||||e||||", "Index": 0,
+                   "X": 20, "Y": 560, "Width": 120, "Height": 24}, )" + QByteArray(LogItem) + "]}";
+    const auto components = Walk(project, {{EventSlot::DropDownMenuChange, QStringLiteral("Drop"), {LogValueOf(QStringLiteral("Drop"))}}},
+                                 {{"the last entry clicked just above the control", [&] { ClickAt(60, 572); ClickAt(60, 554); },
+                                   {QStringLiteral("e")}}});
+    EXPECT_EQ(components.value(QStringLiteral("Drop")).value(QStringLiteral("ItemIndex")), QJsonValue(4));
+}
+
 TEST_F(ListsInput, AClickBelowATextListsLastEntryChoosesThatEntry) {
     ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
     const QByteArray project = Form(R"({"ItemType": 13, "Name": "Choices", "Caption": "p||||q||||", "X": 20, "Y": 20, "Width": 150, "Height": 120},
