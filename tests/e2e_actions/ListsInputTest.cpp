@@ -77,10 +77,11 @@ QByteArray Form(const char *items) {
 TEST_F(ListsInput, ACheckMarkClickedMakesItsEntryCurrentAndReportsThatEntry) {
     ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
     // One and Three start unchecked, Two checked; nothing is current. Each click lands on an
-    // entry's check mark, at the left end of its row (rows of 14 pixels inside a frame of 1).
+    // entry's check mark, at the left end of its row: rows of 14 pixels inside a frame of 1,
+    // each clicked 5 pixels down, which stays on the row for rows 2 pixels higher or lower.
     const QByteArray project = Form(R"({"ItemType": 9, "Name": "Checks", "Caption": "fOne||||tTwo||||fThree||||",
         "X": 20, "Y": 20, "Width": 150, "Height": 120})");
-    const auto rowY = [](int row) { return 20 + 1 + row * 14 + 7; };
+    const auto rowY = [](int row) { return 20 + 1 + row * 14 + 5; };
     const auto components = Walk(
         project,
         {{EventSlot::CheckListBoxChecked, QStringLiteral("Checks"), {Log(QStringLiteral("checked"))}},
@@ -146,7 +147,9 @@ TEST_F(ListsInput, ADropDownsOpenedListReportsEachArrowStepAndClosesWithoutAnEnt
             {"Return closes it", [&] { Xkey(QStringLiteral("Return")); }, {}},
             {"opened again, a step up, Escape", [&] { ClickAt(60, 32); Xkey(QStringLiteral("Up")); Xkey(QStringLiteral("Escape")); },
              {QStringLiteral("d")}},
-            {"opened again, closed with a click on the control", [&] { ClickAt(60, 32); ClickAt(60, 32); }, {}},
+            // The step goes on from d: Escape kept the choice the step before it made.
+            {"opened again, a step down, closed with a click on the control",
+             [&] { ClickAt(60, 32); Xkey(QStringLiteral("Down")); ClickAt(60, 32); }, {QStringLiteral("e")}},
             {"opened again, the first entry clicked below the control", [&] { ClickAt(60, 32); ClickAt(60, firstEntryY); },
              {QStringLiteral("a")}},
             {"the pointer back onto the control", [&] { MoveTo(60, 60); MoveTo(60, 30); }, enter},
