@@ -42,7 +42,7 @@ protected:
     // log must hold what the steps logged, in order.
     QMap<QString, QJsonObject> Walk(const QByteArray &project, const std::vector<Binding> &bindings,
                                     const std::vector<Step> &steps) {
-        StartOnDisplay(BoundApp(project, bindings), QStringLiteral("Lists"), 10000, true);
+        StartOnDisplay(BoundApp(project, bindings), QStringLiteral("Lists"), 10000, false);
         QStringList expected;
         std::string plan;
         for (const Step &step : steps) {
@@ -59,11 +59,8 @@ protected:
         for (const QJsonValue &entry : components.value(QStringLiteral("Log")).value(QStringLiteral("Items")).toArray())
             log << entry.toString();
         EXPECT_EQ(log.join(u',').toStdString(), expected.join(u',').toStdString()) << "the steps:" << plan;
-        screenshot_ = run.Screenshot;
         return components;
     }
-
-    QImage screenshot_;
 };
 
 // The log list sits on the right of every form below.
