@@ -109,7 +109,7 @@ void TListRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) {
     setItemDelegate(new TListEntryDelegate(this));
     // Watched before the list's own handling of its keys, which this one replaces for the
-    // arrows and Return.
+    // arrows and the keys that close the list on its highlighted entry.
     view()->installEventFilter(this);
 }
 

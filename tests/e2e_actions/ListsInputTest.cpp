@@ -154,8 +154,10 @@ TEST_F(ListsInput, ADropDownsOpenedListReportsEachArrowStepAndClosesWithoutAnEnt
              [&] { Xkey(QStringLiteral("F4")); Xkey(QStringLiteral("Escape")); }, {}},
             {"opened, the pointer into the list and back, closed with a click on the control",
              [&] { ClickAt(60, 32); MoveTo(60, firstEntryY); MoveTo(60, firstEntryY + 10); ClickAt(60, 30); }, enter},
+            {"opened with F4, a step down, closed with F4",
+             [&] { Xkey(QStringLiteral("F4")); Xkey(QStringLiteral("Down")); Xkey(QStringLiteral("F4")); }, {QStringLiteral("b")}},
         });
-    EXPECT_EQ(components.value(QStringLiteral("Drop")).value(QStringLiteral("ItemIndex")), QJsonValue(0));
+    EXPECT_EQ(components.value(QStringLiteral("Drop")).value(QStringLiteral("ItemIndex")), QJsonValue(1));
 }
 
 TEST_F(ListsInput, ADropDownWithoutRoomBelowOpensItsListAbove) {
