@@ -341,7 +341,13 @@ protected:
 
 } // namespace
 
-TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent) { setTabBar(new TTabStrip(this)); }
+TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent) {
+    // Set up as the tab widget sets up the strip it makes itself, so that it looks the same.
+    auto *strip = new TTabStrip(this);
+    strip->setObjectName(tabBar()->objectName());
+    strip->setDrawBase(tabBar()->drawBase());
+    setTabBar(strip);
+}
 
 void TGroupBox::paintEvent(QPaintEvent *) {
     QStyleOptionGroupBox option;
