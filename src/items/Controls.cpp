@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBoundaryFinder>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -104,7 +106,84 @@ void TListRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     option->displayAlignment = Qt::AlignLeft | Qt::AlignBottom;
 }
 
-TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) { setItemDelegate(new TListEntryDelegate(this)); }
+TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) {
+    setItemDelegate(new TListEntryDelegate(this));
+    // Watched before the list's own handling of its keys, which this one replaces for the
+    // arrows and the keys that close the list on its highlighted entry.
+    view()->installEventFilter(this);
+}
+
+void TComboBox::showPopup() {
+    QComboBox::showPopup();
+    QWidget *popup = view()->window();
+    if (popup == window() || !popup->isVisible())
+        return;
+    const QRect screen = this->screen()->availableGeometry();
+    const QPoint corner = mapToGlobal(QPoint(0, 0));
+    QPoint at(corner.x(), corner.y() + height());
+    if (at.y() + popup->height() > screen.bottom() + 1) {
+        // No room below: above it, or where Qt put it when there is no room above either.
+        at.setY(corner.y() - popup->height() >= screen.top() ? corner.y() - popup->height() : popup->y());
+    }
+    if (popup->width() <= screen.width())
+        at.setX(std::clamp(at.x(), screen.left(), screen.right() + 1 - popup->width()));
+    popup->move(at);
+}
+
+namespace {
+
+// The keys that close an opened list on its highlighted entry. The list takes them before
+// they become key presses, as shortcuts.
+bool ClosesOnHighlighted(const QKeyEvent *key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F4: return modifiers == Qt::NoModifier;
+    case Qt::Key_Down: return modifiers == Qt::AltModifier;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool TComboBox::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != view() || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return QComboBox::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QModelIndex highlighted = view()->currentIndex();
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (!ClosesOnHighlighted(key))
+            return QComboBox::eventFilter(watched, event);
+        key->accept();
+        hidePopup();
+        if (highlighted.isValid() && highlighted.row() != currentIndex())
+            Choose(highlighted.row());
+        return true;
+    }
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || count() == 0)
+        return QComboBox::eventFilter(watched, event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // A step from the highlighted entry (the pointer may have moved it), which stops at
+        // the ends of the list.
+        const int from = highlighted.isValid() ? highlighted.row() : currentIndex();
+        const int to = std::clamp(from + (key->key() == Qt::Key_Down ? 1 : -1), 0, count() - 1);
+        view()->setCurrentIndex(model()->index(to, modelColumn(), rootModelIndex()));
+        if (to != currentIndex())
+            Choose(to);
+        return true;
+    }
+    default:
+        return QComboBox::eventFilter(watched, event);
+    }
+}
+
+void TComboBox::Choose(int row) {
+    setCurrentIndex(row);
+    Q_EMIT activated(row);
+}
 
 void TComboBox::initStyleOption(QStyleOptionComboBox *option) const {
     QComboBox::initStyleOption(option);
@@ -202,6 +281,96 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
     QListWidget::keyPressEvent(event);
     if (currentRow() != before && currentRow() >= 0)
         Q_EMIT KeyboardChoice();
+}
+
+std::unique_ptr<QMouseEvent> TListBox::OntoLastEntry(const QMouseEvent *event) const {
+    const QPoint at = event->position().toPoint();
+    if (count() == 0 || indexAt(at).isValid())
+        return nullptr;
+    const QRect last = visualItemRect(item(count() - 1));
+    if (at.y() <= last.bottom())
+        return nullptr;
+    const QPointF onto(std::clamp(at.x(), last.left(), last.right()), last.center().y());
+    auto moved = std::make_unique<QMouseEvent>(event->type(), onto, event->scenePosition() + (onto - event->position()),
+                                               event->globalPosition(), event->button(), event->buttons(),
+                                               event->modifiers(), event->pointingDevice());
+    moved->setTimestamp(event->timestamp());
+    return moved;
+}
+
+void TListBox::mousePressEvent(QMouseEvent *event) {
+    const auto moved = OntoLastEntry(event);
+    QListWidget::mousePressEvent(moved ? moved.get() : event);
+    if (moved)
+        event->setAccepted(moved->isAccepted());
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent *event) {
+    const auto moved = OntoLastEntry(event);
+    QListWidget::mouseReleaseEvent(moved ? moved.get() : event);
+    if (moved)
+        event->setAccepted(moved->isAccepted());
+}
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent *event) {
+    const auto moved = OntoLastEntry(event);
+    QListWidget::mouseDoubleClickEvent(moved ? moved.get() : event);
+    if (moved)
+        event->setAccepted(moved->isAccepted());
+}
+
+void TCheckListBox::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && index != currentIndex())
+            setCurrentIndex(index);
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+namespace {
+
+// The strip of a tab menu, which the wheel does not turn.
+class TTabStrip : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+};
+
+} // namespace
+
+TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent) {
+    // Set up as the tab widget sets up the strip it makes itself, so that it looks the same.
+    auto *strip = new TTabStrip(this);
+    strip->setObjectName(tabBar()->objectName());
+    strip->setDrawBase(tabBar()->drawBase());
+    setTabBar(strip);
+}
+
+void TGroupBox::paintEvent(QPaintEvent *) {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
+    // The caption starts 8 pixels in; the frame's top line lies half a line of its font down.
+    QRect caption;
+    if (!option.text.isEmpty())
+        caption = QRect(QPoint(8, 0), metrics.size(flags, option.text));
+    const int top = metrics.height() / 2 - 1;
+    // The frame is etched: a light rectangle one pixel right of and below a dark one. It
+    // breaks where the caption stands, and whatever lies beneath shows through there.
+    painter.save();
+    painter.setClipRegion(QRegion(rect()) - QRegion(caption));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(QRect(1, top + 1, width() - 2, height() - top - 2));
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(QRect(0, top, width() - 2, height() - top - 2));
+    painter.restore();
+    if (!caption.isEmpty())
+        style()->drawItemText(&painter, caption, flags, palette(), isEnabled(), option.text, QPalette::WindowText);
 }
 
 TSpinEdit::TSpinEdit(QWidget *parent) : QSpinBox(parent), reported_(lineEdit()->text()) {

@@ -18,14 +18,15 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 
 #include "items/ItemFonts.h"
 
+#include <memory>
 #include <optional>
 
 class QAction;
 class QLineEdit;
-class QTabWidget;
 
 namespace formrun {
 
@@ -83,11 +84,16 @@ protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
-// The frame of a radio button group, titled with the group's caption.
+// The frame of a radio button group, titled with the group's caption. The caption sits on
+// the frame's top line, which runs through the middle of the caption's height, as group
+// boxes draw it; Qt's styles set the caption above the frame.
 class TGroupBox : public CaptionCut<QGroupBox, QStyleOptionGroupBox> {
     Q_OBJECT
 public:
     using CaptionCut::CaptionCut;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A label shows its caption as the other captions do: "&" marks the accelerator and is
@@ -155,11 +161,23 @@ private:
 
 // A drop down menu: its shown entry, and the entries of its list, are drawn as a list's
 // entries are (TListEntryDelegate); its entries stay whole for every reader.
+// Its opened list drops below it (above it where the screen has no room below), not over it
+// centred on the chosen entry. In the opened list each arrow step chooses the next entry and
+// reports it as a click on an entry does (activated); the keys that close the list on its
+// highlighted entry (Return, Enter, F4, Alt+Down) report it only when that changes the
+// choice, and Escape keeps the choice the steps made.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TComboBox(QWidget *parent = nullptr);
     void initStyleOption(QStyleOptionComboBox *option) const override;
+    void showPopup() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Choose(int row);
 };
 
 // A tab's caption is drawn as a label draws its caption (DrawableText): the tab bar measures
@@ -177,7 +195,7 @@ void SetEntryCaption(QAction *entry, const QString &caption);
 QString EntryCaption(const QAction *entry);
 
 // A text list that reports a choice made with the keyboard as a click, as the control
-// library's list does.
+// library's list does. A click below its last entry is a click on the last entry.
 class TListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -188,6 +206,34 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    // EVENT moved onto the last entry when it lands below it; null when it lands elsewhere.
+    std::unique_ptr<QMouseEvent> OntoLastEntry(const QMouseEvent *event) const;
+};
+
+// A check list box. A press on an entry, its check mark included, makes that entry current
+// first: the toggle of a check mark reports the current entry, which is then the one
+// toggled. Qt's list leaves the current entry where it was when the press lands on a check
+// mark.
+class TCheckListBox : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// A tab menu. The mouse wheel over its tab strip leaves the page as it is; Qt's tab bar
+// turns the pages with it.
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget *parent = nullptr);
 };
 
 // A text box (a memo). It wraps its lines at word boundaries, and a word longer than a line

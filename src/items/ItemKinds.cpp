@@ -100,7 +100,14 @@ void WireRadioGroup(ItemSetup &s, QWidget *w, ControlEvents *events) {
     // A row takes its own click (mouse or keyboard) and reports it once; the mouse events
     // watched on the group are the clicks on its frame and caption.
     auto *group = w->findChild<QButtonGroup *>(QStringLiteral("Buttons"));
-    QObject::connect(group, &QButtonGroup::buttonClicked, w, s.Raiser(S::RadioButtonGroupClick, w));
+    // Only a click that checks its entry is reported: one on the entry already checked
+    // (with the mouse, Space or a double click's second half) changes nothing.
+    auto wasChecked = std::make_shared<bool>(false);
+    QObject::connect(group, &QButtonGroup::buttonPressed, w, [wasChecked](QAbstractButton *row) { *wasChecked = row->isChecked(); });
+    QObject::connect(group, &QButtonGroup::buttonClicked, w, [raise = s.Raiser(S::RadioButtonGroupClick, w), wasChecked] {
+        if (!*wasChecked)
+            raise();
+    });
     for (QAbstractButton *row : group->buttons())
         row->removeEventFilter(events);
 }
@@ -162,7 +169,7 @@ void WireTabMenu(ItemSetup &s, QWidget *w, ControlEvents *events) {
 }
 
 QWidget *MakeCheckListBox(ItemSetup &s) {
-    auto *list = new QListWidget(s.Parent);
+    auto *list = new TCheckListBox(s.Parent);
     list->setItemDelegate(new TListEntryDelegate(list));
     return list;
 }
@@ -252,7 +259,7 @@ constexpr ItemKindRow Rows[] = {
      .Make = MakeOn<TComboBox>, .Own = OwnDropDown, .Wire = WireDropDown},
     {.ItemType = ItemTabMenu, .Class = C::TPageControl, .Font = ApplyFont, .CommonSetUp = true,
      .Mouse = {.Move = S::TabMenuMouseMove},
-     .Make = MakeOn<QTabWidget>, .Own = OwnTabMenu, .Wire = WireTabMenu},
+     .Make = MakeOn<TPageControl>, .Own = OwnTabMenu, .Wire = WireTabMenu},
     {.ItemType = ItemCheckListBox, .Class = C::TCheckListBox, .Font = ApplyFont, .CommonSetUp = true,
      .Mouse = {.Move = S::CheckListBoxMouseMove},
      .Make = MakeCheckListBox, .Own = OwnCheckListBox, .Wire = WireCheckListBox},
