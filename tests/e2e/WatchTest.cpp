@@ -106,7 +106,9 @@ TEST_F(EngineWatch, ASaveRebuildsTheWindowAtItsPlaceAndABrokenSaveKeepsIt) {
         QByteArray says;
     } broken[] = {
         {"a value of the wrong type", Project("Three", 40, "\"ten\""), "items[0].X: not a 32-bit integer"},
-        {"not JSON at all", QStringLiteral(R"({"header": {"Title": "Three")"), "app.json"},
+        {"broken JSON", QStringLiteral(R"({"header": {"Title": "Three")"), "app.json:1:29: not valid JSON"},
+        {"a project text that stops", QStringLiteral("first\r\nProgramLocation:x\r\nLeft:abc\r\n"),
+         "app.json: line 3: Left: not an integer: \"abc\""},
         {"a picture the assets folder lacks",
          QStringLiteral(R"({"header": {"Title": "Three"}, "items": [{"ItemType": 2, "Name": "Pic", "Location": "C:\\art\\missing.png"}]})"),
          "missing.png"},
