@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -96,6 +97,12 @@ QByteArray TWatchSession::Fingerprint() const {
 }
 
 void TWatchSession::Rebuild() {
+    // The window is busy inside one of its own actions (a message box, a transfer waited
+    // for): it cannot go from under them. The build waits until they are over.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        settle_.start();
+        return;
+    }
     WatchFiles();
     const QByteArray print = Fingerprint();
     if (print == lastTried_)
@@ -144,6 +151,10 @@ void TWatchSession::ShowWindow(const QString &packageFile) {
 
     form2_ = std::make_unique<TForm2>();
     form_ = std::make_unique<TProgramForm>(form2_.get(), TProgramForm::Context{packageFile, {}});
+    // No splash while watching: the form comes back from where the splash would have
+    // kept it, and a window made again stands where the last one stood.
+    if (form_->UseSplash())
+        form_->move(form_->SavedPosition());
     if (replacing)
         form_->move(place);
     form_->show();

@@ -181,7 +181,9 @@ int main(int argc, char *argv[]) {
     if (watching) {
         // The session makes each window itself; no splash, no shaped start.
         TWatchSession session(WatchOptions{options.WatchFile, options.Assets, options.Inspect, options.SettleMs});
-        session.Start();
+        // From the message loop: a window's own modal loop (a message box on show) then
+        // ends with it when the program is asked to end.
+        QTimer::singleShot(0, &session, [&session] { session.Start(); });
         const int code = endAsked ? 0 : app.exec();
         RemoveEngineTempFolder();
         return code;

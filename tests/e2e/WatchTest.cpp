@@ -135,6 +135,43 @@ TEST_F(EngineWatch, ASaveRebuildsTheWindowAtItsPlaceAndABrokenSaveKeepsIt) {
     EXPECT_TRUE(QString::fromUtf8(process_.readAllStandardOutput()).contains(QStringLiteral("window built")));
 }
 
+// No splash while watching: a project with one shows its window at the header's place, not
+// where the splash keeps it until it ends.
+TEST_F(EngineWatch, ASplashProjectShowsAtItsPlace) {
+    QImage splash(8, 8, QImage::Format_RGB32);
+    splash.fill(Qt::blue);
+    splash.save(OutputPath(QStringLiteral("project/splash.png")));
+    Start(QStringLiteral(R"({"header": {"Title": "Splash", "Left": 40, "Top": 30, "UseSplash": true, "SplashSeconds": 5,
+                                        "SplashPath": "C:\\s\\splash.png"}})"));
+    ASSERT_TRUE(WaitForCaption(QStringLiteral("Splash"))) << process_.readAllStandardError().constData();
+    EXPECT_EQ(Form().value(QStringLiteral("Left")).toInt(), 40);
+    EXPECT_EQ(Form().value(QStringLiteral("Top")).toInt(), 30);
+}
+
+// A save while the window is inside one of its own actions (a message box on show) waits
+// for it: the window never goes from under the action running in it.
+TEST_F(EngineWatch, ASaveDuringAMessageBoxWaitsForIt) {
+    const QString shown = OutputPath(QStringLiteral("shown.txt"));
+    Start(QStringLiteral(R"({"header": {"Title": "Boxed"},
+        "events": {"FormShow": [{"Actions": [{"ActionID": 18, "Param1": "%1", "Param13": "up"},
+                                             {"ActionID": 0, "Param1": "Hello"}]}]}})")
+              .arg(shown));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(shown) && clock.elapsed() < 30000 && !process_.waitForFinished(100)) {
+    }
+    ASSERT_TRUE(QFile::exists(shown)) << process_.readAllStandardError().constData();
+    SaveByRename(Project("After", 40));
+    // Long enough for several builds to have been tried.
+    EXPECT_FALSE(process_.waitForFinished(1500)) << process_.readAllStandardError().constData();
+    EXPECT_FALSE(QFile::exists(inspection_));
+    // Asked to end, the box and the session end the normal way.
+    process_.terminate();
+    ASSERT_TRUE(process_.waitForFinished(20000));
+    EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process_.exitCode(), 0) << process_.readAllStandardError().constData();
+}
+
 // A change to a file the project takes from its assets folder makes the window again too.
 TEST_F(EngineWatch, AnAssetChangeRebuilds) {
     const QString assets = OutputPath(QStringLiteral("art"));
