@@ -140,11 +140,16 @@ TEST_F(FormpackSchema, NamesOnlyTheKindsAndIdsThatDoSomething) {
     EXPECT_EQ(edges, (QStringList{QStringLiteral("valid"), QStringLiteral("valid")}));
 }
 
-TEST_F(FormpackSchema, TakesNoFileArgument) {
-    const ProgramRun run = Formpack({QStringLiteral("schema"), QStringLiteral("extra.json")});
-    EXPECT_TRUE(run.ExitedWith(1));
-    EXPECT_TRUE(run.Out.isEmpty());
-    EXPECT_TRUE(run.Err.contains("schema takes 0 file argument(s)")) << run.Err.constData();
+TEST_F(FormpackSchema, TakesNoArgument) {
+    for (const QString &argument : {QStringLiteral("extra.json"), QStringLiteral("--codepage")}) {
+        const ProgramRun run = Formpack({QStringLiteral("schema"), argument});
+        EXPECT_TRUE(run.ExitedWith(1)) << argument.toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_TRUE(run.Err.contains("formpack: schema takes no argument")) << run.Err.constData();
+    }
+    const ProgramRun help = Formpack({QStringLiteral("schema"), QStringLiteral("--help")});
+    EXPECT_TRUE(help.ExitedWith(0));
+    EXPECT_TRUE(help.Out.startsWith("Usage: formpack schema\n")) << help.Out.constData();
 }
 
 } // namespace

@@ -209,11 +209,14 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (name == QStringLiteral("schema")) {
-        Command c(QStringLiteral("Print the JSON Schema (draft 2020-12) of the JSON form of a project: the form that build\n"
-                                 "reads and dump prints, made from the same field tables, slot names and IDs."),
-                  QString());
-        if (auto done = c.Parse(args, name, 0, false))
-            return *done;
+        if (args.size() == 2 && (args[1] == QStringLiteral("--help") || args[1] == QStringLiteral("-h"))) {
+            Print(stdout, QStringLiteral("Usage: formpack schema\n"
+                                         "Print the JSON Schema (draft 2020-12) of the JSON form of a project: the form that build\n"
+                                         "reads and dump prints, made from the same field tables, slot names and IDs.\n"));
+            return 0;
+        }
+        if (args.size() > 1)
+            return Fail(QStringLiteral("schema takes no argument; see 'formpack schema --help'"));
         Print(stdout, QString::fromUtf8(QJsonDocument(ProjectJsonSchema()).toJson(QJsonDocument::Indented)));
         return 0;
     }
