@@ -30,9 +30,18 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
                                      QStringLiteral("FILE"));
     const QCommandLineOption uninstall(QStringLiteral("uninstall"),
                                        QStringLiteral("Remove what --install added for FILE, and exit."), QStringLiteral("FILE"));
+    const QCommandLineOption watch(QStringLiteral("watch"),
+                                   QStringLiteral("Show the application of PROJECT (a project text or its JSON form) and make its window "
+                                                  "again, at the same place, whenever PROJECT or a file in the assets folder changes; a "
+                                                  "mistake is said on stderr as formpack check says it, and the last good window stays. "
+                                                  "With --inspect, the inspection is written after each build and the window stays open."),
+                                   QStringLiteral("PROJECT"));
+    const QCommandLineOption assets(QStringLiteral("assets"),
+                                    QStringLiteral("With --watch: the folder with the files the project names (default: the project's folder)."),
+                                    QStringLiteral("DIR"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-    parser.addOptions({codepage, diagnose, screenshot, inspect, settle, install, uninstall, help, version});
+    parser.addOptions({codepage, diagnose, screenshot, inspect, settle, install, uninstall, watch, assets, help, version});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A file with a package at its end. One that cannot be read, or holds no package, is "
                                                 "reported on stderr with exit 2 and no window."),
@@ -80,6 +89,23 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QString &
     if (!options.InstallFile.isEmpty() && !options.UninstallFile.isEmpty()) {
         result.Error = QStringLiteral("--install and --uninstall exclude each other");
         return result;
+    }
+    if (parser.isSet(watch)) {
+        options.WatchFile = QFileInfo(parser.value(watch)).absoluteFilePath();
+        options.PackageFile = ownExecutable;
+        options.FileGiven = false;
+        if (!files.isEmpty() || !options.Screenshot.isEmpty() || !options.InstallFile.isEmpty() ||
+            !options.UninstallFile.isEmpty()) {
+            result.Error = QStringLiteral("--watch takes its PROJECT alone: no FILE, --screenshot, --install or --uninstall");
+            return result;
+        }
+    }
+    if (parser.isSet(assets)) {
+        if (!parser.isSet(watch)) {
+            result.Error = QStringLiteral("--assets goes with --watch");
+            return result;
+        }
+        options.Assets = QFileInfo(parser.value(assets)).absoluteFilePath();
     }
     result.Options = options;
     return result;

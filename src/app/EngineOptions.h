@@ -19,6 +19,8 @@ struct EngineOptions {
     int SettleMs = 0;
     QString InstallFile;   // --install: put FILE into the desktop menu instead of running it
     QString UninstallFile; // --uninstall: take it out again
+    QString WatchFile;     // --watch: a project text or its JSON form, shown and made again on each change
+    QString Assets;        // --assets: the folder with the files the watched project names
 };
 
 struct ParsedCommandLine {

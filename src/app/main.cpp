@@ -7,6 +7,7 @@
 #include "app/Inspect.h"
 #include "app/ProgramForm.h"
 #include "app/SharedIconStyle.h"
+#include "app/WatchSession.h"
 #include "platform/CodePage.h"
 #include "platform/CodePageChoice.h"
 #include "platform/OwnExecutable.h"
@@ -168,11 +169,25 @@ int main(int argc, char *argv[]) {
     // comes while the form is still loading closes it once it is there.
     TProgramForm *formToClose = nullptr;
     bool endAsked = false;
-    EndTheNormalWayOnSignals([&formToClose, &endAsked] {
+    const bool watching = !options.WatchFile.isEmpty();
+    EndTheNormalWayOnSignals([&formToClose, &endAsked, watching] {
         endAsked = true;
         if (formToClose)
             formToClose->close();
+        else if (watching)
+            QCoreApplication::quit();
     });
+
+    if (watching) {
+        // The session makes each window itself; no splash, no shaped start.
+        TWatchSession session(WatchOptions{options.WatchFile, options.Assets, options.Inspect, options.SettleMs});
+        // From the message loop: a window's own modal loop (a message box on show) then
+        // ends with it when the program is asked to end.
+        QTimer::singleShot(0, &session, [&session] { session.Start(); });
+        const int code = endAsked ? 0 : app.exec();
+        RemoveEngineTempFolder();
+        return code;
+    }
 
     // The three forms, in this order; the skin window is the main form.
     TForm2 form2;

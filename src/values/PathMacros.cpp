@@ -10,26 +10,21 @@ namespace formrun {
 
 namespace {
 
-constexpr int ProgramFolder = -1;
+constexpr int ProgramFolder = PathMacroProgramFolder;
 constexpr const char16_t *ProgramFolderMacro = u"[program folder]";
-
-struct PathMacro {
-    const char16_t *macro;
-    int csidl; // ProgramFolder: the folder of the package's file
-};
 
 // In the order they are replaced.
 constexpr std::array<PathMacro, 5> PathMacroTable{{
-    {u"[program files]", CSIDL_PROGRAM_FILES},
-    {u"[my documents]", CSIDL_PERSONAL},
-    {u"[all users documents]", CSIDL_COMMON_DOCUMENTS},
-    {ProgramFolderMacro, ProgramFolder},
-    {u"[desktop]", CSIDL_DESKTOP},
+    {u"[program files]", CSIDL_PROGRAM_FILES, "the Wine prefix's drive_c/Program Files; empty text when there is none"},
+    {u"[my documents]", CSIDL_PERSONAL, "the user's documents folder (XDG)"},
+    {u"[all users documents]", CSIDL_COMMON_DOCUMENTS, "the public share folder (XDG)"},
+    {ProgramFolderMacro, ProgramFolder, "the folder of the application's file, with its trailing \"/\""},
+    {u"[desktop]", CSIDL_DESKTOP, "the user's desktop folder (XDG)"},
 }};
 
 QString FolderOf(const PathMacro &entry, const PathMacroFolders &folders) {
-    if (entry.csidl != ProgramFolder)
-        return folders.SpecialFolder ? folders.SpecialFolder(entry.csidl) : SpecialFolderPath(entry.csidl);
+    if (entry.Csidl != ProgramFolder)
+        return folders.SpecialFolder ? folders.SpecialFolder(entry.Csidl) : SpecialFolderPath(entry.Csidl);
     QString folder = QFileInfo(folders.SourceFile).absolutePath();
     if (!folder.endsWith(u'/'))
         folder += u'/';
@@ -38,10 +33,12 @@ QString FolderOf(const PathMacro &entry, const PathMacroFolders &folders) {
 
 } // namespace
 
+std::span<const PathMacro> PathMacros() { return PathMacroTable; }
+
 QString ExpandPathMacros(const QString &text, const PathMacroFolders &folders) {
     QString result = text;
     for (const PathMacro &entry : PathMacroTable) {
-        const QStringView macro(entry.macro);
+        const QStringView macro(entry.Macro);
         if (text.contains(macro, Qt::CaseInsensitive))
             result.replace(macro.toString(), FolderOf(entry, folders), Qt::CaseInsensitive);
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 
 namespace formrun {
 
@@ -13,6 +14,17 @@ struct PathMacroFolders {
     // The current path of a special folder by its shell number; empty: SpecialFolderPath.
     std::function<QString(int csidl)> SpecialFolder;
 };
+
+struct PathMacro {
+    const char16_t *Macro;
+    int Csidl; // PathMacroProgramFolder: the folder of the package's file
+    const char *Folder = nullptr; // the folder on this system, in words
+};
+
+inline constexpr int PathMacroProgramFolder = -1;
+
+// The macros in the order they are replaced.
+std::span<const PathMacro> PathMacros();
 
 // TEXT with every path macro ("[program files]", "[my documents]", "[all users documents]",
 // "[program folder]", "[desktop]", in any letter case) replaced by its folder on this

@@ -14,25 +14,60 @@ namespace formrun {
 
 namespace {
 
+using V = SwitchSense;
+
+constexpr ValueSourceField FieldTable[] = {
+    {1, V::None, "kind 0: the value itself; kind 1: the name of the item whose value is taken; kinds 2 and 3 "
+                 "with field 16 on: the item whose value is the path or address (group a reads that name from "
+                 "field 3)"},
+    {2, V::None, "the source kind"},
+    {3, V::None, "kind 2: the text file's path; kind 3: the web address; kind 4: the registry location, "
+                 "ROOT\\key path||||value name"},
+    {4, V::None, "not read: free for the action"},
+    {5, V::None, "the start marker"},
+    {6, V::OnAtZero, "cut between the markers"},
+    {7, V::None, "the end marker"},
+    {8, V::OnAtNonZero, "look for the start marker"},
+    {9, V::None, "the prefix"},
+    {10, V::OnAtNonZero, "look for the end marker"},
+    {11, V::None, "the suffix"},
+    {12, V::OnAtZero, "put the prefix in front"},
+    {13, V::None, "not read: free for the action"},
+    {14, V::OnAtZero, "append the suffix"},
+    {15, V::None, "not read: free for the action"},
+    {16, V::OnAtNonZero, "kinds 2 and 3: the path or address is an item's value"},
+};
+static_assert(std::size(FieldTable) == ParamsPerGroup, "one row per field of a group");
+
+constexpr ValueSourceKindRow KindTable[] = {
+    {SourceLiteral, "literal", "field 1, unchanged"},
+    {SourceItemValue, "item value", "the current value of the item named in field 1"},
+    {SourceTextFile, "text file", "the lines of the text file, joined without line breaks"},
+    {SourceWebAddress, "web address", "the body fetched from the address"},
+    {SourceRegistry, "registry", "a string value of the registry (the Wine prefix's)"},
+};
+
 // The fields of one group by their role in a value source.
 struct Fields {
     const TParamGroup &g;
     const QString &Text(int n) const { return g.Texts[(n - 1) / 2]; }
     int32_t Number(int n) const { return g.Numbers[n / 2 - 1]; }
+    // Switch field N is on, as the table says it reads.
+    bool On(int n) const { return (Number(n) == 0) == (FieldTable[n - 1].Sense == V::OnAtZero); }
 
     const QString &Item() const { return Text(1); }
     int32_t Kind() const { return Number(2); }
     const QString &Location() const { return Text(3); }
     const QString &StartMarker() const { return Text(5); }
-    bool Cut() const { return Number(6) == 0; }
+    bool Cut() const { return On(6); }
     const QString &EndMarker() const { return Text(7); }
-    bool UseStartMarker() const { return Number(8) != 0; }
+    bool UseStartMarker() const { return On(8); }
     const QString &Prefix() const { return Text(9); }
-    bool UseEndMarker() const { return Number(10) != 0; }
+    bool UseEndMarker() const { return On(10); }
     const QString &Suffix() const { return Text(11); }
-    bool UsePrefix() const { return Number(12) == 0; }
-    bool UseSuffix() const { return Number(14) == 0; }
-    bool LocationFromItem() const { return Number(16) != 0; }
+    bool UsePrefix() const { return On(12); }
+    bool UseSuffix() const { return On(14); }
+    bool LocationFromItem() const { return On(16); }
 };
 
 // How a resolver fetches: group a's text resolver in full, every other one in the plain form.
@@ -107,6 +142,10 @@ std::optional<QString> Fetch(const Fields &f, FetchForm form, ValueEnvironment &
 }
 
 } // namespace
+
+std::span<const ValueSourceField> ValueSourceFields() { return FieldTable; }
+
+std::span<const ValueSourceKindRow> ValueSourceKinds() { return KindTable; }
 
 QString CutText(const QString &fetched, const TParamGroup &group) {
     const Fields f{group};

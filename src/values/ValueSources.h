@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace formrun {
 
@@ -21,6 +22,30 @@ class ItemValueReader;
 enum ValueSourceKind : int32_t {
     SourceLiteral = 0, SourceItemValue = 1, SourceTextFile = 2, SourceWebAddress = 3, SourceRegistry = 4,
 };
+
+// How an integer field of a value source turns its step on: some are on at 0, others at any
+// other number.
+enum class SwitchSense { None, OnAtZero, OnAtNonZero };
+
+// One of the sixteen fields of a group as a value source reads it. The resolvers read the
+// switches through this table.
+struct ValueSourceField {
+    int Number;  // 1 to 16: Param<Number> of the group
+    SwitchSense Sense = SwitchSense::None;
+    const char *Role = nullptr;
+};
+
+// The sixteen fields in order.
+std::span<const ValueSourceField> ValueSourceFields();
+
+struct ValueSourceKindRow {
+    ValueSourceKind Kind;
+    const char *Name = nullptr;
+    const char *Value = nullptr;
+};
+
+// The source kinds in order; any other kind gives an empty text and the integer 0.
+std::span<const ValueSourceKindRow> ValueSourceKinds();
 
 inline constexpr int GroupA = 0;
 inline constexpr int GroupB = 1;

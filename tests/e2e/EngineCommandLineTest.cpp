@@ -36,6 +36,9 @@ TEST_F(EngineCommandLine, ErrorsExitWithTwoAndSayWhy) {
         {"two files", {QStringLiteral("a"), QStringLiteral("b")}, "FILE"},
         {"settle not a number", {QStringLiteral("--settle"), QStringLiteral("soon")}, "soon"},
         {"option without its value", {QStringLiteral("--inspect")}, "inspect"},
+        {"assets without watch", {QStringLiteral("--assets"), QStringLiteral("dir")}, "--assets goes with --watch"},
+        {"watch and a FILE", {QStringLiteral("--watch"), QStringLiteral("p.json"), QStringLiteral("app")}, "--watch"},
+        {"watch and a screenshot", {QStringLiteral("--watch"), QStringLiteral("p.json"), QStringLiteral("--screenshot"), QStringLiteral("x.png")}, "--watch"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

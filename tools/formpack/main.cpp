@@ -1,6 +1,7 @@
 // formpack: builds, unpacks, dumps and checks formrun packages.
 
 #include "Formpack.h"
+#include "Schema.h"
 
 #include "platform/CodePage.h"
 #include "platform/CodePageChoice.h"
@@ -9,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -204,6 +206,18 @@ int main(int argc, char *argv[]) {
             Print(stderr, QStringLiteral("%1: %2\n").arg(file, *problem));
             return 1;
         }
+        return 0;
+    }
+    if (name == QStringLiteral("schema")) {
+        if (args.size() == 2 && (args[1] == QStringLiteral("--help") || args[1] == QStringLiteral("-h"))) {
+            Print(stdout, QStringLiteral("Usage: formpack schema\n"
+                                         "Print the JSON Schema (draft 2020-12) of the JSON form of a project: the form that build\n"
+                                         "reads and dump prints, made from the same field tables, slot names and IDs.\n"));
+            return 0;
+        }
+        if (args.size() > 1)
+            return Fail(QStringLiteral("schema takes no argument; see 'formpack schema --help'"));
+        Print(stdout, QString::fromUtf8(QJsonDocument(ProjectJsonSchema()).toJson(QJsonDocument::Indented)));
         return 0;
     }
     return Fail(QStringLiteral("unknown command \"%1\"; see 'formpack --help'").arg(name));
