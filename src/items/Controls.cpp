@@ -1,10 +1,12 @@
 #include "items/Controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBoundaryFinder>
@@ -95,7 +97,13 @@ QSize TListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         // ascent down.
         height_ = FullLineMetrics(option.font).Height() + std::max(0, QFontMetrics(option.font).leading());
     }
-    hint.setHeight(*height_);
+    int height = *height_;
+    // A check list's row holds its check box whole as well.
+    if (index.data(Qt::CheckStateRole).isValid()) {
+        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        height = std::max(height, style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget));
+    }
+    hint.setHeight(height);
     return hint;
 }
 
@@ -104,7 +112,7 @@ void TListRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     option->displayAlignment = Qt::AlignLeft | Qt::AlignBottom;
 }
 
-TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) { setItemDelegate(new TListEntryDelegate(this)); }
+TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) { setItemDelegate(new TListRowDelegate(this)); }
 
 void TComboBox::initStyleOption(QStyleOptionComboBox *option) const {
     QComboBox::initStyleOption(option);

@@ -164,7 +164,7 @@ void WireTabMenu(ItemSetup &s, QWidget *w, ControlEvents *events) {
 
 QWidget *MakeCheckListBox(ItemSetup &s) {
     auto *list = new QListWidget(s.Parent);
-    list->setItemDelegate(new TListEntryDelegate(list));
+    list->setItemDelegate(new TListRowDelegate(list));
     return list;
 }
 void OwnCheckListBox(ItemSetup &s, QWidget *w) {

@@ -6,7 +6,10 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QGuiApplication>
+#include <QComboBox>
+#include <QFontInfo>
 #include <QListWidget>
+#include <QStyle>
 #include <QProcess>
 
 #include <cmath>
@@ -192,6 +195,57 @@ TEST_F(ItemFontsTest, MarksAboveCapitalsShowInLabelsAndListRows) {
         marked->resize(marked->width(), line.Ascent);
         plain->resize(plain->width(), line.Ascent);
         EXPECT_GT(Ink(Shot(marked), Scaled(marked->rect(), scale)), Ink(Shot(plain), Scaled(plain->rect(), scale)) + 1);
+    }
+}
+
+// A check list box's rows and a drop-down's list rows are full lines of the font too, as a
+// text list's are: the row of "Äpfel" shows the dots that the row of "Apfel" has not.
+TEST_F(ItemFontsTest, CheckListAndDropDownRowsAreFullLines) {
+    const double scale = qGuiApp->devicePixelRatio();
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const struct {
+        const char *family;
+        int points;
+    } fonts[] = {{"Tahoma", 8}, {"Tahoma", 12}, {"MS Sans Serif", 8}, {"Arial", 10}};
+    const struct {
+        const char *what;
+        bool checked;     // rows with a check box
+        const char *item; // the control's item, its rows "Apfel" and "Äpfel"
+    } controls[] = {
+        {"check list box", true, R"({"ItemType": 9, "Name": "Rows", "Caption": "fApfel||||fÄpfel", "Width": 120, "Height": 100,
+                              "FontName": "%1", "FontSize": %2})"},
+        {"drop-down", false, R"({"ItemType": 7, "Name": "Rows", "Location": "Apfel||||Äpfel", "Index": -1, "Width": 120,
+                         "Height": 21, "FontName": "%1", "FontSize": %2})"},
+    };
+    for (const auto &control : controls) {
+        for (const auto &f : fonts) {
+            SCOPED_TRACE(std::string(control.what) + ", " + f.family + " " + std::to_string(f.points));
+            Load(QStringLiteral(R"({"items": [%1]})").arg(QString::fromUtf8(control.item).arg(QLatin1String(f.family)).arg(f.points)).toUtf8());
+            QAbstractItemView *view = Control<QListWidget>("Rows");
+            if (auto *combo = Control<QComboBox>("Rows")) {
+                combo->showPopup();
+                view = combo->view();
+                // No row highlighted: only the text's ink is compared.
+                view->selectionModel()->clear();
+                view->setCurrentIndex(QModelIndex());
+            }
+            ASSERT_TRUE(view);
+            const QFont font = view->font();
+            EXPECT_EQ(QFontInfo(font).family(), QFontInfo(Control("Rows")->font()).family());
+            const QModelIndex plainRow = view->model()->index(0, 0);
+            const QModelIndex markedRow = view->model()->index(1, 0);
+            const QRect first = view->visualRect(plainRow);
+            const QRect second = view->visualRect(markedRow);
+            // A check list's row holds its check box whole too.
+            const int checkBox = control.checked ? view->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view) : 0;
+            EXPECT_EQ(first.height(), std::max(FullLineMetrics(font).Height() + std::max(0, QFontMetrics(font).leading()), checkBox));
+            EXPECT_EQ(second.top(), first.bottom() + 1);
+            const QImage shot = view->viewport()->grab().toImage();
+            const int plainInk = Ink(shot, Scaled(first, scale));
+            const int markedInk = Ink(shot, Scaled(second, scale));
+            EXPECT_GT(plainInk, 0);
+            EXPECT_GT(markedInk, plainInk + 1) << "Äpfel " << markedInk << ", Apfel " << plainInk;
+        }
     }
 }
 
