@@ -9,8 +9,12 @@
 #include <QtEndian>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QSet>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace formrun {
 
@@ -86,6 +90,52 @@ QFont ItemFont(const QFont &base, const TFontData &data) {
 }
 
 QString FontUsed(const QFont &font) { return QFontInfo(font).family(); }
+
+namespace {
+
+// Each family that draws glyphs of TEXT in FONT with the number of glyphs it draws, in the
+// order of first use. A very long text is told by its start: its fonts are those of its
+// first lines, and laying out millions of characters would take seconds.
+QList<std::pair<QString, qsizetype>> GlyphsByFamily(const QFont &font, const QString &text) {
+    constexpr qsizetype Told = 4096;
+    QList<std::pair<QString, qsizetype>> families;
+    QTextLayout layout(text.left(Told), font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QString family = run.rawFont().familyName();
+        const qsizetype glyphs = run.glyphIndexes().size();
+        auto known = std::find_if(families.begin(), families.end(), [&](const auto &f) { return f.first == family; });
+        if (known != families.end())
+            known->second += glyphs;
+        else
+            families.append({family, glyphs});
+    }
+    return families;
+}
+
+} // namespace
+
+QString FontUsed(const QFont &font, const QString &text) {
+    const auto families = GlyphsByFamily(font, text);
+    if (families.isEmpty())
+        return FontUsed(font);
+    auto most = families.begin();
+    for (auto f = families.begin(); f != families.end(); ++f) {
+        if (f->second > most->second)
+            most = f;
+    }
+    return most->first;
+}
+
+QStringList FontsDrawing(const QFont &font, const QString &text) {
+    QStringList names;
+    for (const auto &[family, glyphs] : GlyphsByFamily(font, text))
+        names << family;
+    return names;
+}
 
 LineMetrics FullLineMetrics(const QFont &font) {
     const QFontMetrics qt(font);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QListWidget>
 #include <QStyle>
@@ -110,6 +111,52 @@ TEST_F(ItemFontsTest, UnmappedFamilyFallsBackToFontconfig) {
     ASSERT_TRUE(label);
     EXPECT_EQ(FindCompatibleFont(QStringLiteral("Verdana")), nullptr);
     EXPECT_EQ(FontUsed(label->font()), FontconfigMatch(QStringLiteral("Verdana"), "%{family[0]}"));
+}
+
+// The family told for a text is the one that draws its glyphs, a fallback where the asked
+// family does not hold the text's letters.
+TEST_F(ItemFontsTest, FontUsedIsTheFamilyThatDrawsTheText) {
+    const struct {
+        const char *family;
+        const char *text;
+        const char *drawnBy;              // the family that draws most of the text; null: a fallback
+        QFontDatabase::WritingSystem for_; // for a fallback: the writing system it must hold
+    } cases[] = {
+        {"Tahoma", "Caption", "Tahoma", {}},
+        {"Tahoma", "", "Tahoma", {}},
+        {"Tahoma", "日本語", nullptr, QFontDatabase::Japanese},
+        {"Tahoma", "中文", nullptr, QFontDatabase::SimplifiedChinese},
+        {"MS Sans Serif", "Caption", "MS Sans Serif", {}},
+        {"MS Sans Serif", "العربية", nullptr, QFontDatabase::Arabic},
+        // Mostly Latin: the Latin family is told, the fallback listed after it.
+        {"Tahoma", "Name: 中文", "Tahoma", {}},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(std::string(c.family) + " \"" + c.text + "\"");
+        Load(LabelProject(QLatin1String(c.family), 8, text));
+        auto *label = Control<QLabel>("Shown");
+        ASSERT_TRUE(label);
+        const QString used = FontUsed(label->font(), text);
+        const QStringList drawing = FontsDrawing(label->font(), text);
+        if (c.drawnBy) {
+            EXPECT_EQ(used, QLatin1String(c.drawnBy));
+        } else {
+            EXPECT_NE(used, QLatin1String(c.family));
+            EXPECT_TRUE(QFontDatabase::writingSystems(used).contains(c.for_)) << used.toStdString();
+        }
+        if (text.isEmpty()) {
+            EXPECT_TRUE(drawing.isEmpty());
+        } else {
+            EXPECT_EQ(drawing.value(0), used);
+        }
+    }
+    // A text of Latin and Chinese letters is drawn by the Latin family and a fallback.
+    Load(LabelProject(QStringLiteral("Tahoma"), 8, QStringLiteral("Name: 中文")));
+    const QStringList mixed = FontsDrawing(Control<QLabel>("Shown")->font(), QStringLiteral("Name: 中文"));
+    ASSERT_EQ(mixed.size(), 2);
+    EXPECT_EQ(mixed[0], QStringLiteral("Tahoma"));
+    EXPECT_TRUE(QFontDatabase::writingSystems(mixed[1]).contains(QFontDatabase::SimplifiedChinese)) << mixed[1].toStdString();
 }
 
 // Dark pixels of IMAGE inside AREA.
