@@ -1,3 +1,4 @@
+#include "items/Controls.h"
 #include "items/ItemFonts.h"
 #include "platform/CompatibleFonts.h"
 #include "support/FormFixture.h"
@@ -134,7 +135,7 @@ TEST_F(ItemFontsTest, FontUsedIsTheFamilyThatDrawsTheText) {
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(std::string(c.family) + " \"" + c.text + "\"");
-        Load(LabelProject(QLatin1String(c.family), 8, text));
+        Load(LabelProject(QLatin1String(c.family), 8, QStringLiteral("x")));
         auto *label = Control<QLabel>("Shown");
         ASSERT_TRUE(label);
         const QString used = FontUsed(label->font(), text);
@@ -152,7 +153,7 @@ TEST_F(ItemFontsTest, FontUsedIsTheFamilyThatDrawsTheText) {
         }
     }
     // A text of Latin and Chinese letters is drawn by the Latin family and a fallback.
-    Load(LabelProject(QStringLiteral("Tahoma"), 8, QStringLiteral("Name: 中文")));
+    Load(LabelProject(QStringLiteral("Tahoma"), 8, QStringLiteral("x")));
     const QStringList mixed = FontsDrawing(Control<QLabel>("Shown")->font(), QStringLiteral("Name: 中文"));
     ASSERT_EQ(mixed.size(), 2);
     EXPECT_EQ(mixed[0], QStringLiteral("Tahoma"));
@@ -174,6 +175,35 @@ QImage Shot(QWidget *w) { return w->grab().toImage(); }
 // AREA of a widget in the device pixels of its grab.
 QRect Scaled(const QRect &area, double scale) {
     return QRect(QPoint(int(area.left() * scale), int(area.top() * scale)), QPoint(int((area.right() + 1) * scale) - 1, int((area.bottom() + 1) * scale) - 1));
+}
+
+// Chinese and Japanese letters in the families projects name are drawn by the font that
+// fontconfig falls back to, not as the missing-glyph box: each letter's picture differs from
+// the picture of a character no font holds.
+TEST_F(ItemFontsTest, ChineseAndJapaneseLettersAreDrawnNotBoxed) {
+    const QString letters = QStringLiteral("日本語中文");
+    const QChar unassigned(0x0378); // no letter at all: every font draws its box for it
+    for (const char *family : {"Tahoma", "MS Sans Serif", "Arial"}) {
+        SCOPED_TRACE(family);
+        Load(QStringLiteral(R"({"items": [{"ItemType": 3, "Name": "Shown", "Caption": "x", "Width": 40, "FontName": "%1",
+                                           "FontSize": 8}]})")
+                 .arg(QLatin1String(family))
+                 .toUtf8());
+        // The captions come as the set-text actions give them: the project text holds only
+        // its code page's letters.
+        auto *label = Control<TLabel>("Shown");
+        ASSERT_TRUE(label);
+        label->SetCaption(QString(unassigned));
+        const QImage boxShot = Shot(label);
+        ASSERT_GT(Ink(boxShot, boxShot.rect()), 0) << "the box is drawn";
+        for (const QChar letter : letters) {
+            SCOPED_TRACE(QString(letter).toStdString());
+            label->SetCaption(QString(letter));
+            const QImage shot = Shot(label);
+            EXPECT_GT(Ink(shot, shot.rect()), 0);
+            EXPECT_NE(shot, boxShot) << "drawn as the missing-glyph box";
+        }
+    }
 }
 
 // A label "Ä" beside a label "A", and a text list of "A" and "Ä" rows, all in one font.
