@@ -3,6 +3,7 @@
 #include "platform/CompatibleFonts.h"
 #include "platform/Diagnostics.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QRawFont>
@@ -20,6 +21,20 @@ namespace formrun {
 
 namespace {
 
+// Registers the font of bitmaps at PATH without the letters ENTRY does not trust it with, so
+// that the outline family after it in an item's font draws those; false when there are
+// none to leave out or the file cannot be read or rewritten.
+bool RegisterTrustedLetters(const CompatibleFont &entry, const QString &path) {
+    const std::vector<CodePointRange> untrusted = UntrustedLetters(entry);
+    if (untrusted.empty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray trusted = WithoutCharacters(file.readAll(), untrusted);
+    return !trusted.isEmpty() && QFontDatabase::addApplicationFontFromData(trusted) >= 0;
+}
+
 // Registers ENTRY's files once per process; returns whether its family can be drawn.
 bool RegisterOnce(const CompatibleFont &entry) {
     static QSet<const CompatibleFont *> tried;
@@ -28,7 +43,7 @@ bool RegisterOnce(const CompatibleFont &entry) {
         tried.insert(&entry);
         bool any = entry.Files.empty();
         for (const QString &path : CompatibleFontFiles(entry)) {
-            if (QFontDatabase::addApplicationFont(path) >= 0)
+            if (RegisterTrustedLetters(entry, path) || QFontDatabase::addApplicationFont(path) >= 0)
                 any = true;
             else
                 Diagnose(QStringLiteral("font: cannot register %1 (package %2)").arg(path, QLatin1String(entry.Package)));
@@ -71,9 +86,15 @@ QFont ItemFont(const QFont &base, const TFontData &data) {
             // Bitmaps do not scale with the window: on a scaled screen an outline family of
             // like metrics draws them.
             const bool scaled = qGuiApp && qGuiApp->devicePixelRatio() != 1.0;
-            const char *family = scaled && entry->ScaledFamily ? entry->ScaledFamily : entry->Family;
-            // The requested name stays second: fontconfig's own alias for it is the next best.
-            font.setFamilies({QLatin1String(family), data.Name});
+            QStringList families;
+            if (!scaled || !entry->ScaledFamily)
+                families << QLatin1String(entry->Family);
+            // The outline family also draws the letters a font of bitmaps is not trusted with.
+            if (entry->ScaledFamily)
+                families << QLatin1String(entry->ScaledFamily);
+            // The requested name comes last: fontconfig's own alias for it is the next best.
+            families << data.Name;
+            font.setFamilies(families);
         } else {
             font.setFamilies({data.Name});
         }

@@ -206,6 +206,82 @@ TEST_F(ItemFontsTest, ChineseAndJapaneseLettersAreDrawnNotBoxed) {
     }
 }
 
+// The part of IMAGE that holds ink, cut to its dark pixels' bounds.
+QImage InkOnly(const QImage &image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 160)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return image.copy(bounds).convertToFormat(QImage::Format_RGB32);
+}
+
+// A font of bitmaps draws the letters of the scripts it holds right; the letters of any other
+// script are drawn by its outline stand-in, at the size the font of bitmaps draws, exactly as
+// a label in the stand-in's family draws them. On a scaled screen the stand-in draws
+// everything. Run at scale 1 and at 1.5.
+TEST_F(ItemFontsTest, LettersABitmapFontDrawsWrongAreDrawnByItsOutlineStandIn) {
+    const bool scaled = qGuiApp->devicePixelRatio() != 1.0;
+    const struct {
+        const char *family;
+        const char *text;
+        bool drawnByStandIn; // at scale 1
+    } cases[] = {
+        // Its Greek letters are wrong; its Cyrillic right; it holds no Hebrew.
+        {"MS Sans Serif", "Ξεσκεπάζω", true},
+        {"MS Sans Serif", "ψαλίδι", true},
+        {"MS Shell Dlg", "Ξεσκεπάζω", true},
+        {"MS Sans Serif", "Привет", false},
+        {"MS Sans Serif", "שלום", true},
+        {"MS Sans Serif", "Äpfel", false},
+        {"Small Fonts", "Ξεσκεπάζω", false},
+        {"Small Fonts", "Привет", false},
+        {"System", "Ξεσκεπάζω", false},
+        {"System", "שלום", false},
+        {"Courier", "Ξεσκεπάζω", false},
+        {"Courier", "Привет", false},
+        // It holds Western letters only.
+        {"Fixedsys", "Привет", true},
+        {"Fixedsys", "Äpfel", false},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(std::string(c.family) + " \"" + c.text + "\"");
+        const CompatibleFont *entry = FindCompatibleFont(QLatin1String(c.family));
+        ASSERT_TRUE(entry && entry->ScaledFamily);
+        Load(QStringLiteral(R"({"items": [
+            {"ItemType": 3, "Name": "Shown", "Caption": "x", "Width": 200, "FontName": "%1", "FontSize": 8},
+            {"ItemType": 3, "Name": "Reference", "Caption": "x", "Y": 30, "Width": 200}]})")
+                 .arg(QLatin1String(c.family))
+                 .toUtf8());
+        auto *shown = Control<TLabel>("Shown");
+        auto *reference = Control<TLabel>("Reference");
+        ASSERT_TRUE(shown && reference);
+        // The stand-in alone, at the size the item's font is drawn.
+        QFont standIn = shown->font();
+        standIn.setFamilies({QLatin1String(entry->ScaledFamily)});
+        standIn.setPixelSize(QFontInfo(shown->font()).pixelSize());
+        reference->setFont(standIn);
+        // The captions come as the set-text actions give them: the project text holds only
+        // its code page's letters.
+        for (TLabel *label : {shown, reference}) {
+            label->SetCaption(text);
+            label->resize(200, 2 * label->height());
+        }
+        const QImage drawn = InkOnly(Shot(shown));
+        const QImage byStandIn = InkOnly(Shot(reference));
+        ASSERT_FALSE(drawn.isNull());
+        ASSERT_FALSE(byStandIn.isNull());
+        const bool expected = c.drawnByStandIn || scaled;
+        EXPECT_EQ(drawn == byStandIn, expected) << "drawn " << drawn.width() << "x" << drawn.height() << ", stand-in "
+                                                << byStandIn.width() << "x" << byStandIn.height();
+        EXPECT_EQ(FontUsed(shown->font(), text) == QLatin1String(entry->ScaledFamily), expected)
+            << FontUsed(shown->font(), text).toStdString();
+    }
+}
+
 // A label "Ä" beside a label "A", and a text list of "A" and "Ä" rows, all in one font.
 QByteArray MarkedProject(const QString &family, int points) {
     return QStringLiteral(R"({"items": [
