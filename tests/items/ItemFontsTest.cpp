@@ -12,7 +12,10 @@
 #include <QFontInfo>
 #include <QListWidget>
 #include <QStyle>
+#include <QGlyphRun>
+#include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 
 #include <cmath>
 
@@ -280,6 +283,80 @@ TEST_F(ItemFontsTest, LettersABitmapFontDrawsWrongAreDrawnByItsOutlineStandIn) {
         EXPECT_EQ(FontUsed(shown->font(), text) == QLatin1String(entry->ScaledFamily), expected)
             << FontUsed(shown->font(), text).toStdString();
     }
+}
+
+// The scripts a font of bitmaps is trusted with are those whose letters it draws apart: no
+// two letters that the outline stand-in draws differently share one picture. MS Sans Serif's
+// Greek fails that (α has ά's picture, ζ has δ's), and it is trusted with Cyrillic only.
+TEST_F(ItemFontsTest, BitmapFontsAreTrustedWithTheScriptsTheyDrawApart) {
+    if (qGuiApp->devicePixelRatio() != 1.0)
+        GTEST_SKIP() << "the pictures of the bitmaps themselves, at scale 1";
+    auto range = [](char16_t first, char16_t last) {
+        QString letters;
+        for (char16_t c = first; c <= last; ++c) {
+            if (QChar(c).isLetter())
+                letters += QChar(c);
+        }
+        return letters;
+    };
+    const struct {
+        BitmapScript script;
+        QString letters;
+    } scripts[] = {
+        {GreekLetters, range(0x0386, 0x03CE)},
+        {CyrillicLetters, range(0x0400, 0x045F)},
+        {HebrewLetters, range(0x05D0, 0x05EA)},
+    };
+    // LETTER drawn in FONT on its own, at one place.
+    auto picture = [](const QRawFont &font, QChar letter) {
+        QImage image(64, 64, QImage::Format_Grayscale8);
+        image.fill(255);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(font.glyphIndexesForString(QString(letter)));
+        run.setPositions({QPointF(16, 40)});
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.drawGlyphRun(QPointF(), run);
+        return image;
+    };
+    // The picture of each letter FONT holds, by letter.
+    auto pictures = [&](const QRawFont &font, const QString &letters) {
+        std::vector<std::pair<QChar, QImage>> shown;
+        for (QChar letter : letters) {
+            if (font.supportsCharacter(letter))
+                shown.emplace_back(letter, picture(font, letter));
+        }
+        return shown;
+    };
+    int compared = 0;
+    for (const CompatibleFont &entry : CompatibleFonts()) {
+        if (!entry.ScaledFamily || entry.Requested != std::string_view(entry.Family))
+            continue;
+        SCOPED_TRACE(entry.Family);
+        // The size the item font is drawn at: the font's own bitmap size.
+        Load(LabelProject(QLatin1String(entry.Family), 8, QStringLiteral("x")));
+        const int size = QFontInfo(Control<QLabel>("Shown")->font()).pixelSize();
+        const QRawFont bitmaps(CompatibleFontFiles(entry).value(0), size);
+        const QRawFont outline(FontconfigMatch(QLatin1String(entry.ScaledFamily) + QStringLiteral(":regular"), "%{file}"), size);
+        ASSERT_TRUE(bitmaps.isValid() && outline.isValid());
+        for (const auto &script : scripts) {
+            const auto drawn = pictures(bitmaps, script.letters);
+            if (drawn.empty())
+                continue; // holds none: its stand-in draws them whatever the table says
+            ++compared;
+            QStringList alike;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                for (size_t j = i + 1; j < drawn.size(); ++j) {
+                    if (drawn[i].second == drawn[j].second && picture(outline, drawn[i].first) != picture(outline, drawn[j].first))
+                        alike << QString(drawn[i].first) + u'=' + drawn[j].first;
+                }
+            }
+            const bool trusted = entry.TrustedScripts & script.script;
+            EXPECT_EQ(trusted, alike.isEmpty()) << "script " << script.script << ", one picture for " << alike.join(u' ').toStdString();
+        }
+    }
+    EXPECT_GT(compared, 0);
 }
 
 // A label "Ä" beside a label "A", and a text list of "A" and "Ä" rows, all in one font.
