@@ -115,7 +115,7 @@ QString FontUsed(const QFont &font) { return QFontInfo(font).family(); }
 namespace {
 
 // Each family that draws glyphs of TEXT in FONT with the number of glyphs it draws, in the
-// order of first use. A very long text is told by its start: its fonts are those of its
+// order they come on the lines. A very long text is told by its start: its fonts are those of its
 // first lines, and laying out millions of characters would take seconds.
 QList<std::pair<QString, qsizetype>> GlyphsByFamily(const QFont &font, const QString &text) {
     constexpr qsizetype Told = 4096;
@@ -125,7 +125,15 @@ QList<std::pair<QString, qsizetype>> GlyphsByFamily(const QFont &font, const QSt
     while (layout.createLine().isValid()) {
     }
     layout.endLayout();
-    for (const QGlyphRun &run : layout.glyphRuns()) {
+    // Qt hands the runs out by font; they are told as they come on the lines, top to bottom,
+    // left to right.
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    auto place = [](const QGlyphRun &run) {
+        const QList<QPointF> at = run.positions();
+        return at.isEmpty() ? std::pair(0.0, 0.0) : std::pair(at.first().y(), at.first().x());
+    };
+    std::stable_sort(runs.begin(), runs.end(), [&](const QGlyphRun &a, const QGlyphRun &b) { return place(a) < place(b); });
+    for (const QGlyphRun &run : runs) {
         const QString family = run.rawFont().familyName();
         const qsizetype glyphs = run.glyphIndexes().size();
         auto known = std::find_if(families.begin(), families.end(), [&](const auto &f) { return f.first == family; });

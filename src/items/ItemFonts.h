@@ -23,7 +23,7 @@ QString FontUsed(const QFont &font);
 // most glyphs, the first of equals. An empty TEXT: FontUsed(FONT).
 QString FontUsed(const QFont &font, const QString &text);
 
-// Every family that draws a glyph of TEXT in FONT, in the order of first use.
+// Every family that draws a glyph of TEXT in FONT, in the order they come on its lines.
 QStringList FontsDrawing(const QFont &font, const QString &text);
 
 // A line of text in FONT as the control library measures it: the font's full ascent and
