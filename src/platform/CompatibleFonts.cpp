@@ -19,6 +19,9 @@ constexpr const char *Wingdings[] = {"wingding.ttf"};
 constexpr const char *Webdings[] = {"webdings.ttf"};
 constexpr const char *Marlett[] = {"marlett.ttf"};
 
+// Œ, œ and Ÿ (and ƒ), which some of the fonts of bitmaps draw as Æ, æ and Y or as one bar.
+constexpr CodePointRange OeAndYDiaeresis[] = {{0x0152, 0x0153}, {0x0178, 0x0178}, {0x0192, 0x0192}};
+
 constexpr CompatibleFont Table[] = {
     // The dialog faces: the builder's default item font is Tahoma 8. MS Sans Serif is a font
     // of bitmaps; Qt registers only the first bitmap size of an application font, its cell of
@@ -27,9 +30,9 @@ constexpr CompatibleFont Table[] = {
     {"MS Shell Dlg 2", "Tahoma", "fonts-wine", Tahoma},
     // Its Greek letters are wrong: α is drawn as ά, ε as έ, ζ as δ, ψ as φ, and ή, ί, ύ, ώ
     // lose their accents.
-    {"MS Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans", CyrillicLetters},
-    {"Microsoft Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans", CyrillicLetters},
-    {"MS Shell Dlg", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans", CyrillicLetters},
+    {"MS Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans", CyrillicLetters, OeAndYDiaeresis},
+    {"Microsoft Sans Serif", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans", CyrillicLetters, OeAndYDiaeresis},
+    {"MS Shell Dlg", "MS Sans Serif", "fonts-wine", MsSansSerif, "Liberation Sans", CyrillicLetters, OeAndYDiaeresis},
     // The core text faces.
     {"Arial", "Liberation Sans", "fonts-liberation2", {}},
     {"Times New Roman", "Liberation Serif", "fonts-liberation2", {}},
@@ -39,9 +42,10 @@ constexpr CompatibleFont Table[] = {
     {"Cambria", "Caladea", "fonts-crosextra-caladea", {}},
     // The system's raster faces, as fonts of bitmaps of the same metrics, and its symbol faces.
     // Fixedsys holds Western letters only.
-    {"Courier", "Courier", "fonts-wine", Courier, "Liberation Mono", GreekLetters | CyrillicLetters},
+    {"Courier", "Courier", "fonts-wine", Courier, "Liberation Mono", GreekLetters | CyrillicLetters, OeAndYDiaeresis},
     {"Small Fonts", "Small Fonts", "fonts-wine", SmallFonts, "Liberation Sans", GreekLetters | CyrillicLetters},
-    {"System", "System", "fonts-wine", System, "Liberation Sans", GreekLetters | CyrillicLetters | HebrewLetters},
+    {"System", "System", "fonts-wine", System, "Liberation Sans", GreekLetters | CyrillicLetters | HebrewLetters,
+     OeAndYDiaeresis},
     {"Fixedsys", "Fixedsys", "fonts-wine", Fixedsys, "Liberation Mono"},
     {"Symbol", "Symbol", "fonts-wine", Symbol},
     {"Wingdings", "Wingdings", "fonts-wine", Wingdings},
@@ -73,6 +77,7 @@ std::vector<CodePointRange> UntrustedLetters(const CompatibleFont &entry) {
         if (!(entry.TrustedScripts & script.Script))
             letters.push_back(script.Letters);
     }
+    letters.insert(letters.end(), entry.WrongLetters.begin(), entry.WrongLetters.end());
     return letters;
 }
 

@@ -14,8 +14,8 @@
 
 namespace formrun {
 
-// The scripts besides Latin whose letters a font of bitmaps may hold. Every such font holds
-// the Latin letters right: they are what it was made for.
+// The scripts besides Latin whose letters a font of bitmaps may hold. Every such font is
+// trusted with Latin, what it was made for, but for a few single letters (WrongLetters).
 enum BitmapScript : unsigned {
     GreekLetters = 1,
     CyrillicLetters = 2,
@@ -36,6 +36,9 @@ struct CompatibleFont {
     // letter's picture compared with the outline family's; its letters of the other scripts
     // are left out of its character map, and the outline family draws them.
     unsigned TrustedScripts = 0;
+    // Letters of the trusted scripts that it draws with another letter's picture or with a
+    // placeholder all the same; left out with the rest.
+    std::span<const CodePointRange> WrongLetters = {};
 };
 
 // Every mapped family, in table order.
@@ -46,7 +49,8 @@ std::span<const CompatibleFont> CompatibleFonts();
 const CompatibleFont *FindCompatibleFont(const QString &family);
 
 // The letters ENTRY's font of bitmaps is not trusted to draw: the code points of every
-// script of BitmapScript that its TrustedScripts leave out. None for an outline font.
+// script of BitmapScript that its TrustedScripts leave out, and its WrongLetters. None for an
+// outline font.
 std::vector<CodePointRange> UntrustedLetters(const CompatibleFont &entry);
 
 // Where the fonts that stand in for the system's own Windows fonts are installed.

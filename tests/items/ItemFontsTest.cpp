@@ -248,6 +248,11 @@ TEST_F(ItemFontsTest, LettersABitmapFontDrawsWrongAreDrawnByItsOutlineStandIn) {
         // It holds Western letters only.
         {"Fixedsys", "Привет", true},
         {"Fixedsys", "Äpfel", false},
+        // Single Latin letters drawn as others or as a placeholder bar.
+        {"MS Sans Serif", "Œ", true},
+        {"MS Sans Serif", "ÿ", false},
+        {"Courier", "Ÿ", true},
+        {"Fixedsys", "Œ", false},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
