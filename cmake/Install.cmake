@@ -40,8 +40,9 @@ if(formrun_deb_arch)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${formrun_deb_arch})
 endif()
 # Qt and WebEngine, libcurl (loaded on the first transfer, so no linker would find it), the
-# media player, and the fonts of the same metrics as the ones applications name.
+# media player, the fonts of the same metrics as the ones applications name, and a font of
+# Chinese, Japanese and Korean letters for fontconfig to fall back to.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6webenginecore6, libqt6webenginewidgets6, libqt6quick6, libcurl4, mplayer, fonts-wine, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea")
+  "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6webenginecore6, libqt6webenginewidgets6, libqt6quick6, libcurl4, mplayer, fonts-wine, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
 include(CPack)

@@ -75,7 +75,11 @@ QJsonObject ComponentState(const TProgramForm &form, const ComponentIndex::Entry
         out.insert(QStringLiteral("Enabled"), w->isEnabled());
         const QVariant hint = w->property("Hint");
         out.insert(QStringLiteral("Hint"), hint.isValid() ? hint.toString() : w->toolTip());
-        out.insert(QStringLiteral("FontUsed"), FontUsed(w->font()));
+        // The family that draws the control's text, which for letters the asked family does
+        // not hold is a fallback; every family drawing a glyph of it besides.
+        const QString text = ShownText(entry.Class, w).value_or(QString());
+        out.insert(QStringLiteral("FontUsed"), FontUsed(w->font(), text));
+        out.insert(QStringLiteral("FontsDrawing"), QJsonArray::fromStringList(FontsDrawing(w->font(), text)));
     } else if (const auto *action = qobject_cast<const QAction *>(entry.Object.data())) {
         out.insert(QStringLiteral("Visible"), action->isVisible());
         out.insert(QStringLiteral("Enabled"), action->isEnabled());

@@ -7,6 +7,7 @@
 #include "actions/ActionExecutor.h"
 #include "items/FocusOrder.h"
 #include "items/ItemFactory.h"
+#include "items/Pictures.h"
 #include "items/Keyboard.h"
 #include "items/Stacking.h"
 #include "media/Core.h"
@@ -120,8 +121,8 @@ void TProgramForm::CreateDesignTimeContent() {
     setCentralWidget(clientArea_);
     SetColor(color_);
 
-    image1_ = new QLabel(clientArea_);
-    image1_->setScaledContents(true);
+    // The background is drawn crisp where the screen scales it a whole number of times.
+    image1_ = new TPicture(clientArea_);
     image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     image2_ = new QLabel(clientArea_);

@@ -1,11 +1,13 @@
 #include "items/Controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBoundaryFinder>
@@ -97,7 +99,13 @@ QSize TListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         // ascent down.
         height_ = FullLineMetrics(option.font).Height() + std::max(0, QFontMetrics(option.font).leading());
     }
-    hint.setHeight(*height_);
+    int height = *height_;
+    // A check list's row holds its check box whole as well.
+    if (index.data(Qt::CheckStateRole).isValid()) {
+        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        height = std::max(height, style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget));
+    }
+    hint.setHeight(height);
     return hint;
 }
 
@@ -107,7 +115,7 @@ void TListRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 }
 
 TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) {
-    setItemDelegate(new TListEntryDelegate(this));
+    setItemDelegate(new TListRowDelegate(this));
     // Watched before the list's own handling of its keys, which this one replaces for the
     // arrows and the keys that close the list on its highlighted entry.
     view()->installEventFilter(this);

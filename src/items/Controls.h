@@ -140,9 +140,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
-// The rows of a text list: each as high as a line of the list's font (FullLineMetrics), as
-// the control library makes them, so that marks above capitals are not cut and lines do
-// not touch; the text sits on the row's bottom, which puts its baseline the full ascent
+// The rows of a text list, a check list box and a drop-down's list: each as high as a line of
+// the list's font (FullLineMetrics), as the control library makes them, so that marks above
+// capitals are not cut and lines do not touch (a check list's row at least as high as its
+// check box); the text sits on the row's bottom, which puts its baseline the full ascent
 // below the row's top.
 class TListRowDelegate : public TListEntryDelegate {
     Q_OBJECT
@@ -160,7 +161,8 @@ private:
 };
 
 // A drop down menu: its shown entry, and the entries of its list, are drawn as a list's
-// entries are (TListEntryDelegate); its entries stay whole for every reader.
+// entries are (TListEntryDelegate), its list's rows full lines (TListRowDelegate); its
+// entries stay whole for every reader.
 // Its opened list drops below it (above it where the screen has no room below), not over it
 // centred on the chosen entry. In the opened list each arrow step chooses the next entry and
 // reports it as a click on an entry does (activated); the keys that close the list on its

@@ -3,18 +3,37 @@
 #include "platform/CompatibleFonts.h"
 #include "platform/Diagnostics.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QRawFont>
 #include <QtEndian>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QSet>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace formrun {
 
 namespace {
+
+// Registers the font of bitmaps at PATH without the letters ENTRY does not trust it with, so
+// that the outline family after it in an item's font draws those; false when there are
+// none to leave out or the file cannot be read or rewritten.
+bool RegisterTrustedLetters(const CompatibleFont &entry, const QString &path) {
+    const std::vector<CodePointRange> untrusted = UntrustedLetters(entry);
+    if (untrusted.empty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray trusted = WithoutCharacters(file.readAll(), untrusted);
+    return !trusted.isEmpty() && QFontDatabase::addApplicationFontFromData(trusted) >= 0;
+}
 
 // Registers ENTRY's files once per process; returns whether its family can be drawn.
 bool RegisterOnce(const CompatibleFont &entry) {
@@ -24,7 +43,7 @@ bool RegisterOnce(const CompatibleFont &entry) {
         tried.insert(&entry);
         bool any = entry.Files.empty();
         for (const QString &path : CompatibleFontFiles(entry)) {
-            if (QFontDatabase::addApplicationFont(path) >= 0)
+            if (RegisterTrustedLetters(entry, path) || QFontDatabase::addApplicationFont(path) >= 0)
                 any = true;
             else
                 Diagnose(QStringLiteral("font: cannot register %1 (package %2)").arg(path, QLatin1String(entry.Package)));
@@ -67,9 +86,15 @@ QFont ItemFont(const QFont &base, const TFontData &data) {
             // Bitmaps do not scale with the window: on a scaled screen an outline family of
             // like metrics draws them.
             const bool scaled = qGuiApp && qGuiApp->devicePixelRatio() != 1.0;
-            const char *family = scaled && entry->ScaledFamily ? entry->ScaledFamily : entry->Family;
-            // The requested name stays second: fontconfig's own alias for it is the next best.
-            font.setFamilies({QLatin1String(family), data.Name});
+            QStringList families;
+            if (!scaled || !entry->ScaledFamily)
+                families << QLatin1String(entry->Family);
+            // The outline family also draws the letters a font of bitmaps is not trusted with.
+            if (entry->ScaledFamily)
+                families << QLatin1String(entry->ScaledFamily);
+            // The requested name comes last: fontconfig's own alias for it is the next best.
+            families << data.Name;
+            font.setFamilies(families);
         } else {
             font.setFamilies({data.Name});
         }
@@ -86,6 +111,60 @@ QFont ItemFont(const QFont &base, const TFontData &data) {
 }
 
 QString FontUsed(const QFont &font) { return QFontInfo(font).family(); }
+
+namespace {
+
+// Each family that draws glyphs of TEXT in FONT with the number of glyphs it draws, in the
+// order they come on the lines. A very long text is told by its start: its fonts are those of its
+// first lines, and laying out millions of characters would take seconds.
+QList<std::pair<QString, qsizetype>> GlyphsByFamily(const QFont &font, const QString &text) {
+    constexpr qsizetype Told = 4096;
+    QList<std::pair<QString, qsizetype>> families;
+    QTextLayout layout(text.left(Told), font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    // Qt hands the runs out by font; they are told as they come on the lines, top to bottom,
+    // left to right.
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    auto place = [](const QGlyphRun &run) {
+        const QList<QPointF> at = run.positions();
+        return at.isEmpty() ? std::pair(0.0, 0.0) : std::pair(at.first().y(), at.first().x());
+    };
+    std::stable_sort(runs.begin(), runs.end(), [&](const QGlyphRun &a, const QGlyphRun &b) { return place(a) < place(b); });
+    for (const QGlyphRun &run : runs) {
+        const QString family = run.rawFont().familyName();
+        const qsizetype glyphs = run.glyphIndexes().size();
+        auto known = std::find_if(families.begin(), families.end(), [&](const auto &f) { return f.first == family; });
+        if (known != families.end())
+            known->second += glyphs;
+        else
+            families.append({family, glyphs});
+    }
+    return families;
+}
+
+} // namespace
+
+QString FontUsed(const QFont &font, const QString &text) {
+    const auto families = GlyphsByFamily(font, text);
+    if (families.isEmpty())
+        return FontUsed(font);
+    auto most = families.begin();
+    for (auto f = families.begin(); f != families.end(); ++f) {
+        if (f->second > most->second)
+            most = f;
+    }
+    return most->first;
+}
+
+QStringList FontsDrawing(const QFont &font, const QString &text) {
+    QStringList names;
+    for (const auto &[family, glyphs] : GlyphsByFamily(font, text))
+        names << family;
+    return names;
+}
 
 LineMetrics FullLineMetrics(const QFont &font) {
     const QFontMetrics qt(font);

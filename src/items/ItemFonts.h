@@ -18,6 +18,14 @@ QFont ItemFont(const QFont &base, const TFontData &data);
 // The family that Qt resolved for FONT: what is drawn, not what was asked for.
 QString FontUsed(const QFont &font);
 
+// The family that draws TEXT's glyphs in FONT, which for letters the asked family does not
+// hold (or holds wrongly) is a fallback: where several families draw, the one that draws the
+// most glyphs, the first of equals. An empty TEXT: FontUsed(FONT).
+QString FontUsed(const QFont &font, const QString &text);
+
+// Every family that draws a glyph of TEXT in FONT, in the order they come on its lines.
+QStringList FontsDrawing(const QFont &font, const QString &text);
+
 // A line of text in FONT as the control library measures it: the font's full ascent and
 // descent (its Windows metrics at its size, internal leading included), so that the marks
 // above capitals lie inside the line. Qt's own where they are larger, or where the font

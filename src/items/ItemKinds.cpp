@@ -59,7 +59,8 @@ QWidget *MakeOn(ItemSetup &s) {
 }
 
 // An image control (or image button) stretches a 24-bit copy of the picture file over its
-// whole area. Both are labels; the image control's own class only draws differently.
+// whole area. Both are pictures (TPicture): crisp where the screen scales them a whole
+// number of times.
 void ShowStretchedPicture(ItemSetup &s, QWidget *w) {
     auto *image = static_cast<QLabel *>(w);
     QImage picture;
@@ -170,7 +171,7 @@ void WireTabMenu(ItemSetup &s, QWidget *w, ControlEvents *events) {
 
 QWidget *MakeCheckListBox(ItemSetup &s) {
     auto *list = new TCheckListBox(s.Parent);
-    list->setItemDelegate(new TListEntryDelegate(list));
+    list->setItemDelegate(new TListRowDelegate(list));
     return list;
 }
 void OwnCheckListBox(ItemSetup &s, QWidget *w) {
@@ -287,7 +288,7 @@ constexpr ItemKindRow Rows[] = {
      .Make = [](ItemSetup &s) { return s.Factory.MakeFlash(s); }},
     {.ItemType = ItemImageButton, .Class = C::TImage, .Late = true, .Graphic = true, .CommonSetUp = true,
      .Mouse = {.Enter = S::ImageButonMouseEnter, .Click = S::ImageButtonClick}, .Click = S::ImageButtonClick,
-     .Make = MakeOn<QLabel>, .Own = ShowStretchedPicture, .Wire = WireImageButton},
+     .Make = MakeOn<TPicture>, .Own = ShowStretchedPicture, .Wire = WireImageButton},
     // A menu entry of the tray icon's popup menu, not a control: no place, size or font.
     {.ItemType = ItemTrayButton, .Class = C::TMenuItem,
      .Make = [](ItemSetup &s) { return s.Factory.MakeTrayButton(s); }},

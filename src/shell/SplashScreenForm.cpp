@@ -10,13 +10,12 @@
 namespace formrun {
 
 TSplashScreenForm::TSplashScreenForm(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), image1_(new QLabel(this)),
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), image1_(new TPicture(this)),
       timer1_(new TTimer(this)) {
     setObjectName(QStringLiteral("SplashScreenForm"));
     setWindowTitle(QStringLiteral("SplashScreenForm"));
     resize(681, 378);
     image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setScaledContents(true);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->SetEnabled(false);
     connect(timer1_, &TTimer::OnTimer, this, &TSplashScreenForm::Timer1Timer);

@@ -6,6 +6,8 @@
 #include "support/FormFixture.h"
 #include "support/TestSupport.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -156,6 +158,29 @@ TEST_F(InspectTest, WhatActionsChangeShowsForEveryKind) {
     const QJsonObject file = state[QStringLiteral("menu")].toArray()[0].toObject();
     EXPECT_EQ(file[QStringLiteral("Items")].toArray()[0].toObject()[QStringLiteral("Caption")], QStringLiteral("Open file"));
     EXPECT_TRUE(Component(QStringLiteral("Nothing")).isEmpty());
+}
+
+// FontUsed tells the family that draws the control's text: for letters its own family does
+// not hold, the fallback that draws them, not the family asked for.
+TEST_F(InspectTest, FontUsedIsTheFamilyThatDrawsTheText) {
+    const QString asked = QFontInfo(Control("Label")->font()).family();
+    const struct {
+        const char *caption;
+        bool fallback; // drawn by another family than the one asked for
+        QFontDatabase::WritingSystem holds;
+    } cases[] = {
+        {"Latin", false, QFontDatabase::Latin},
+        {"日本語", true, QFontDatabase::Japanese},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        executor->ExecuteAction(Act(ActionId::SetItemText48, "Label", QString::fromUtf8(c.caption)));
+        const QJsonObject label = Component(QStringLiteral("Label"));
+        const QString used = label[QStringLiteral("FontUsed")].toString();
+        EXPECT_EQ(used != asked, c.fallback) << used.toStdString() << ", asked " << asked.toStdString();
+        EXPECT_TRUE(QFontDatabase::writingSystems(used).contains(c.holds)) << used.toStdString();
+        EXPECT_EQ(label[QStringLiteral("FontsDrawing")], QJsonArray{used});
+    }
 }
 
 TEST_F(InspectTest, HidingAndMovingShowForEveryControl) {

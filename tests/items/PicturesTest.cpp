@@ -1,5 +1,6 @@
 #include "items/Pictures.h"
 
+#include "shell/SplashScreenForm.h"
 #include "support/FormFixture.h"
 #include "support/TestSupport.h"
 
@@ -7,6 +8,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QSet>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +100,20 @@ TEST(ScalesByWholeTimes, OnlyWholeEnlargementsEachWayAreUnsmoothed) {
     }
 }
 
-using ImageControl = test::FormFixture;
+class ImageControl : public test::FormFixture {
+protected:
+    std::unique_ptr<TSplashScreenForm> splash;
+
+    // A one-pixel black and white checker of 4 by 4 pixels, as a PNG file.
+    static QByteArray CheckerPng() {
+        QImage checker(4, 4, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x)
+                checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+        return Encode(checker, "PNG");
+    }
+};
 
 // The grey levels an image control shows of a one-pixel checker, in device pixels.
 QSet<int> GreyLevels(QWidget *image) {
@@ -148,6 +165,55 @@ TEST_F(ImageControl, ACheckerStaysCrispAtWholeScales) {
         }
     }
     ASSERT_GT(ran, 0) << "no case for scale " << scale;
+}
+
+// The other pictures the engine stretches over a control: an image button's, the form's
+// background and the splash's. Each draws the checker crisp where its pixels cover whole
+// device pixels, smoothed where they do not. Run at scales 1, 1.5 and 2.
+TEST_F(ImageControl, ButtonsBackgroundAndSplashStayCrispAtWholeScales) {
+    const double scale = qGuiApp->devicePixelRatio();
+    // Whole device pixels to a picture pixel: at 1 and 2 always, at 1.5 never for 4 pixels.
+    const bool crisp = scale == 1.0 || scale == 2.0;
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const struct {
+        const char *what;
+        std::function<QWidget *()> show; // the control drawn, 4 by 4 design pixels
+    } cases[] = {
+        {"image button", [this]() -> QWidget * {
+             Load(R"({"items": [{"ItemType": 18, "Name": "Press", "X": 3, "Y": 3, "Width": 4, "Height": 4,
+                         "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\off.png",
+                         "MouseDownLocation": "C:\\off.png"}]})",
+                    {{QStringLiteral("off.png"), CheckerPng()}});
+             return Control("Press");
+         }},
+        {"form background", [this]() -> QWidget * {
+             Load(R"({"header": {"BGType": 1, "BGImage": "C:\\back.png", "StretchBGImage": true}})",
+                    {{QStringLiteral("back.png"), CheckerPng()}});
+             // The client area takes its size, and the background with it, before the
+             // background is made as small as the checker.
+             form->ClientArea()->grab();
+             form->Image1()->resize(4, 4);
+             return form->Image1();
+         }},
+        {"splash", [this]() -> QWidget * {
+             const QString path = test::WriteFile(runtime.Path() + QStringLiteral("/splash.png"), CheckerPng());
+             splash = std::make_unique<TSplashScreenForm>();
+             splash->FormCreate({true, 5, path, nullptr, QPoint(), {}});
+             return splash->Image1();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *shown = c.show();
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->size(), QSize(4, 4));
+        const QSet<int> levels = GreyLevels(shown);
+        if (crisp) {
+            EXPECT_EQ(levels, (QSet<int>{0, 255}));
+        } else {
+            EXPECT_GT(levels.size(), 2) << "a fractional scale is smoothed";
+        }
+    }
 }
 
 } // namespace
