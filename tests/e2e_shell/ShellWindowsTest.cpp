@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 
 namespace formrun::test {
 namespace {
@@ -135,6 +136,29 @@ TEST_F(ShellWindows, AnUnshapedFormHasNoMaskAndNoSkinWindow) {
     EXPECT_EQ(form.value(QStringLiteral("Modal")), QJsonValue(false));
     EXPECT_EQ(Geometry(form), QRect(10, 20, 200, 100));
 }
+
+// A system tray host on the virtual display.
+class TrayHost {
+public:
+    explicit TrayHost(const QProcessEnvironment &env) {
+        trayer_.setProcessEnvironment(env);
+        trayer_.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                                 QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                                                 QStringLiteral("--width"), QStringLiteral("100")});
+        started_ = trayer_.waitForStarted(10000);
+        QThread::msleep(1000); // the tray selection taken
+    }
+    ~TrayHost() {
+        trayer_.terminate();
+        if (!trayer_.waitForFinished(5000))
+            trayer_.kill();
+    }
+    bool Started() const { return started_; }
+
+private:
+    QProcess trayer_;
+    bool started_ = false;
+};
 
 // Under a private X server with a compositor: what the screen shows.
 class ShellScreen : public ShellWindows {
@@ -415,14 +439,10 @@ TEST_F(ShellScreen, AFormHiddenByItsShowSlotIsOffTheScreen) {
         "BGType": 0, "BGColor": "clYellow"}, "items": []})";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QProcess tray;
+        std::optional<TrayHost> tray;
         if (c.trayHost) {
-            tray.setProcessEnvironment(DisplayEnvironment());
-            tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                                  QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                                                  QStringLiteral("--width"), QStringLiteral("100")});
-            ASSERT_TRUE(tray.waitForStarted(10000)) << "trayer (scripts/install-deps) is needed";
-            QThread::msleep(1000);
+            tray.emplace(DisplayEnvironment());
+            ASSERT_TRUE(tray->Started()) << "trayer (scripts/install-deps) is needed";
         }
         Start(BoundApp(json, {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(c.action)}}}), 2500,
               {QStringLiteral("--diagnose")});
@@ -442,8 +462,6 @@ TEST_F(ShellScreen, AFormHiddenByItsShowSlotIsOffTheScreen) {
         const QString diagnosis = QString::fromLocal8Bit(engine_.readAllStandardError());
         EXPECT_EQ(diagnosis.contains(QStringLiteral("no system tray")), c.action == ActionId::MinimizeToTray && !c.trayHost)
             << diagnosis.toStdString();
-        tray.terminate();
-        tray.waitForFinished(5000);
     }
 }
 
@@ -516,5 +534,60 @@ TEST_F(ShellScreen, KioskModeKeepsAShapedFormsItemsOverItsSkin) {
     EXPECT_FALSE(Near(screen.pixelColor(30, 30), QColor(0, 255, 0))) << "no item at the screen's corner";
 }
 
+// A balloon carries the tray icon's defaults: no title and no icon. It is shown a moment
+// after the start, once the icon sits in the tray; on the screen it is the one mapped
+// window without a name, whose pixels hold nothing of the information icon's colour: only
+// its frame, its light ground and its dark text.
+TEST_F(ShellScreen, TheTrayBalloonHasNoIcon) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    StopCompositor(); // the screen then holds every window's own pixels
+    TrayHost tray(DisplayEnvironment());
+    ASSERT_TRUE(tray.Started()) << "trayer (scripts/install-deps) is needed";
+    const QByteArray json = R"({"header": {"Title": "Balloon", "Left": 0, "Top": 300, "Width": 200, "Height": 100,
+        "TimerEnabled": true, "MilliSeconds": 1500}, "items": []})";
+    Start(BoundApp(json, {{EventSlot::Timer1Timer, QStringLiteral("Timer1"),
+                           {Act(ActionId::StopTimer), Act(ActionId::ShowTrayBalloon, {QStringLiteral("Hello")})}}}),
+          5000);
+    // The engine's top-level windows share the form's class; the balloon is the one of them
+    // that is mapped and is not the form (nor its one-pixel helpers).
+    QRect balloon;
+    QRect panel;
+    while (balloon.isEmpty() && clock_.elapsed() < 4500) {
+        const QString children = X(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        static const QRegularExpression line(
+            QStringLiteral("(0x[0-9a-f]+) \"([^\"]*)\": \\(([^)]*)\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+        QString formClass;
+        for (auto it = line.globalMatch(children); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(2) == u"Balloon")
+                formClass = m.captured(3);
+            if (m.captured(2) == u"panel") // the tray host, the icon in it
+                panel = QRect(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+        }
+        for (auto it = line.globalMatch(children); it.hasNext() && !formClass.isEmpty();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRect at(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+            if (m.captured(2) != u"Balloon" && m.captured(3) == formClass && at.width() > 20 &&
+                X(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m.captured(1)}).contains(QStringLiteral("IsViewable")))
+                balloon = at;
+        }
+        QThread::msleep(200);
+    }
+    ASSERT_FALSE(balloon.isEmpty()) << "the balloon shows";
+    QThread::msleep(300); // painted
+    const QImage screen = Screen(QStringLiteral("balloon.png"));
+    Finish();
+    ASSERT_FALSE(screen.isNull());
+    int coloured = 0;
+    for (int y = balloon.top(); y <= balloon.bottom(); ++y) {
+        for (int x = balloon.left(); x <= balloon.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (!panel.contains(x, y) && c.saturation() > 120 && c.value() > 60)
+                ++coloured;
+        }
+    }
+    EXPECT_EQ(coloured, 0) << "coloured pixels (an icon) in the balloon at " << balloon.x() << "," << balloon.y() << " "
+                           << balloon.width() << "x" << balloon.height();
+}
 } // namespace
 } // namespace formrun::test
