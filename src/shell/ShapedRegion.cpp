@@ -48,8 +48,8 @@ QRegion OpaqueRegion(const QImage &picture) {
         return QRegion(picture.rect());
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     const int width = image.width();
-    // Runs of one row are gathered, then united once: a region grown rectangle by
-    // rectangle costs the square of their number.
+    // The runs, top to bottom and left to right, already form a region's bands: handed over
+    // at once, where uniting them one by one would cost the square of their number.
     QList<QRect> runs;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
