@@ -27,9 +27,12 @@ test: build
 bench: build
 	@scripts/run-bench $(BUILD_DIR)
 
-# A Debian package of the installed tree: build/formrun_VERSION_ARCH.deb
+# A Debian package of the installed tree: build/formrun_VERSION-1_ARCH.deb, checked by
+# lintian, whose errors fail the target.
 package: build
+	@rm -f $(BUILD_DIR)/formrun_*.deb
 	@cd $(BUILD_DIR) && cpack -G DEB
+	@lintian --fail-on error $(BUILD_DIR)/formrun_*.deb
 
 fuzz: deps
 	@scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)

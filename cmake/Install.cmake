@@ -27,9 +27,16 @@ install(FILES ${formrun_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME formrun)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "formrun developers <formrun@localhost>")
+# An address on a domain kept for examples: well formed, as the archive tools want it.
+set(CPACK_PACKAGE_CONTACT "formrun developers <formrun@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "runs one-window desktop applications made in a visual builder")
-set(CPACK_PACKAGE_DESCRIPTION "formrun rebuilds an application's window from the project package appended to an executable and runs the author's actions on events; formpack builds, unpacks, dumps and checks such packages.")
+# The extended description as Debian shows it: lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION "formrun rebuilds an application's window from the project package appended
+to an executable and runs the author's actions on events; formpack builds,
+unpacks, dumps and checks such packages.")
+# A Debian revision: the package is not Debian-native, so its changelog is
+# changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
@@ -45,4 +52,16 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6webenginecore6, libqt6webenginewidgets6, libqt6quick6, libcurl4, mplayer, fonts-wine, fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
+
+# The package's copyright file and its changelog, where Debian has them.
+set(formrun_deb_version ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog.Debian @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
+  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/debian/changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian
+  COMMENT "Compressing the package's changelog")
+add_custom_target(formrun_deb_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/formrun)
 include(CPack)

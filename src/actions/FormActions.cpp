@@ -2,6 +2,7 @@
 // the tray icon and kiosk mode.
 
 #include "actions/ActionContext.h"
+#include "platform/Diagnostics.h"
 #include "shell/TTimer.h"
 
 #include <QAction>
@@ -81,8 +82,16 @@ void MoveItem(ActionContext &c, TAction &action) { // the component is looked up
 void Beep(ActionContext &, TAction &) { QApplication::beep(); }
 
 void MinimizeToTray(ActionContext &c, TAction &) { // a hidden window has no taskbar entry
-    c.Form.FormWindow().hide();
+    QWidget &form = c.Form.FormWindow();
     c.Form.TrayIcon1()->setVisible(true);
+    // A desktop without a tray host would show no icon: the hidden program could not be
+    // reached again. There the form goes to the task bar instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        Diagnose(QStringLiteral("MinimizeToTray: no system tray on this desktop; the form is minimised to the task bar"));
+        form.showMinimized();
+        return;
+    }
+    form.hide();
 }
 
 void RestoreFromTray(ActionContext &c, TAction &) {
@@ -95,7 +104,8 @@ void RestoreFromTray(ActionContext &c, TAction &) {
 void ShowTrayBalloon(ActionContext &c, TAction &action) {
     c.Form.TrayIcon1()->setVisible(true);
     const QString text = c.T(action, 0);
-    c.Form.TrayIcon1()->showMessage(QString(), text, QSystemTrayIcon::Information);
+    // The tray icon's defaults: no title and no icon.
+    c.Form.TrayIcon1()->showMessage(QString(), text, QSystemTrayIcon::NoIcon);
 }
 
 void StartTimer(ActionContext &c, TAction &) { c.Form.Timer1()->SetEnabled(true); }

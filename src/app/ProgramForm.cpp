@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -345,6 +346,10 @@ void TProgramForm::StartShapedMode() {
 void TProgramForm::ToggleKioskMode() {
     const bool entering = !kioskMode_;
     kioskMode_ = entering;
+    // A shaped form is its items over the skin, already borderless and on top: covering
+    // the screen would take the items to its corner and leave the skin bare, so it stays.
+    if (loaded_.ShapeProgram && form2_->isVisible())
+        return;
     if (entering) {
         kioskSaved_ = {windowFlags(), windowState(), geometry()};
         ApplySizeLimits();
@@ -363,9 +368,23 @@ void TProgramForm::ToggleKioskMode() {
     }
 }
 
+void TProgramForm::setVisible(bool visible) {
+    QMainWindow::setVisible(visible);
+    // The show slot runs from the show event, which Qt sends before it maps the window: a
+    // form hidden there is hidden to Qt, yet its window is mapped after and would stay on
+    // the screen unpainted, taking the clicks at its place. Shown once more without the
+    // slot, then hidden, the window goes too.
+    if (visible && isHidden() && windowHandle() && windowHandle()->isVisible()) {
+        showSlotQuiet_ = true;
+        QMainWindow::setVisible(true);
+        showSlotQuiet_ = false;
+        QMainWindow::setVisible(false);
+    }
+}
+
 void TProgramForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !showSlotQuiet_)
         FormShow();
 }
 

@@ -114,6 +114,10 @@ public:
     void Timer1Timer();
     void TrayIcon1Click();
 
+    // Shows or hides the form; a hide that the show slot's actions ask for while the form is
+    // being shown takes the window off the screen too.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -176,6 +180,7 @@ private:
     } kioskSaved_;
     bool closing_ = false;
     bool tearingDown_ = false;
+    bool showSlotQuiet_ = false; // a show that only puts the window in step runs no actions
     // A transfer the actions wait for, and a close asked for meanwhile: the transfer is
     // stopped, and the form closes once the action list that waited has gone on to its end.
     BusyWait busyWait_;

@@ -41,10 +41,16 @@ void PrintTo(FILE *stream, const QString &text) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
-// Whether the project in FILE has a media item: its player draws into a native X11 window.
-bool PlaysMedia(const QString &file) {
+// Whether the project in FILE needs X11 under a Wayland session: a media player draws into
+// a native X11 window; a splash keeps the form off-screen and brings it back to its designed
+// position, and a shaped form stands over its skin at one screen position, where Wayland
+// lets no client place its windows.
+bool ProjectNeedsX11(const QString &file) {
     const std::optional<Package> package = Package::Read(file);
-    return package && HasMediaItem(ParseProjectText(package->ProjectText(), CodePage::Current()));
+    if (!package)
+        return false;
+    const TProject project = ParseProjectText(package->ProjectText(), CodePage::Current());
+    return HasMediaItem(project) || project.Header.UseSplash || project.Header.ShapeProgram;
 }
 
 int InstallOrUninstall(int argc, char *argv[], const EngineOptions &options) {
@@ -146,7 +152,7 @@ int main(int argc, char *argv[]) {
     const WindowSystemEnvironment environment = CurrentWindowSystemEnvironment();
     const bool wayland = environment.QtPlatform.isEmpty() && !environment.WaylandDisplay.isEmpty();
     const WindowSystemChoice windowSystem =
-        ChooseWindowSystem(environment, wayland && PlaysMedia(options.PackageFile), capture);
+        ChooseWindowSystem(environment, wayland && ProjectNeedsX11(options.PackageFile), capture);
     if (windowSystem.NoDisplay) {
         PrintTo(stderr, QStringLiteral("formrun: no display: set DISPLAY, or use --screenshot or --inspect\n"));
         return 2;

@@ -4,11 +4,11 @@
 
 namespace formrun {
 
-WindowSystemChoice ChooseWindowSystem(const WindowSystemEnvironment &environment, bool playsMedia, bool capture) {
+WindowSystemChoice ChooseWindowSystem(const WindowSystemEnvironment &environment, bool needsX11, bool capture) {
     if (!environment.QtPlatform.isEmpty())
         return {};
     if (!environment.WaylandDisplay.isEmpty()) {
-        if (playsMedia && !environment.X11Display.isEmpty())
+        if (needsX11 && !environment.X11Display.isEmpty())
             return {QStringLiteral("xcb"), false};
         // Without Qt's Wayland plugin, XWayland where there is one.
         return {environment.X11Display.isEmpty() ? QStringLiteral("wayland") : QStringLiteral("wayland;xcb"), false};

@@ -18,10 +18,10 @@ struct WindowSystemChoice {
 };
 
 // A platform the user chose stays. Under a Wayland session the engine runs natively, except
-// a project that plays media: the player draws into a native X11 window, so it runs on
-// XWayland. Without any display only the capture options (--screenshot, --inspect) run,
-// on the offscreen platform.
-WindowSystemChoice ChooseWindowSystem(const WindowSystemEnvironment &environment, bool playsMedia, bool capture);
+// a project that NEEDSX11 (a media player, a splash or a shaped form: see main.cpp): it runs
+// on XWayland where there is one. Without any display only the capture options
+// (--screenshot, --inspect) run, on the offscreen platform.
+WindowSystemChoice ChooseWindowSystem(const WindowSystemEnvironment &environment, bool needsX11, bool capture);
 
 // The environment of this process.
 WindowSystemEnvironment CurrentWindowSystemEnvironment();

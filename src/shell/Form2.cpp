@@ -1,6 +1,7 @@
 #include "shell/Form2.h"
 
 #include "shell/PremultiplyAlpha.h"
+#include "shell/ShapedRegion.h"
 #include "shell/TTimer.h"
 
 #include <QApplication>
@@ -11,7 +12,8 @@
 
 namespace formrun {
 
-TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint), timer1_(new TTimer(this)) {
+// A tool window: the skin is part of the application, not a task-bar entry of its own.
+TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), timer1_(new TTimer(this)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));
     resize(463, 240);
@@ -60,8 +62,13 @@ void TForm2::Execute(const QString &pngFileName, QWidget *runtimeForm) {
     }
     skin_ = LoadSkin(pngFileName);
     Q_EMIT SkinLoaded(pngFileName);
-    if (!skin_.isNull())
+    if (!skin_.isNull()) {
         resize(skin_.size());
+        // The skin is only where its pixels show: clicks on its transparent parts reach what
+        // shows through, and without a compositor the outline also keeps those parts from
+        // being painted black.
+        setMask(OpaqueRegion(skin_));
+    }
     show();
     if (!runtimeForm)
         return;

@@ -43,4 +43,30 @@ QRegion RegionFromBitmap(const QImage &bitmap) {
     return region;
 }
 
+QRegion OpaqueRegion(const QImage &picture) {
+    if (!picture.hasAlphaChannel())
+        return QRegion(picture.rect());
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = image.width();
+    // The runs, top to bottom and left to right, already form a region's bands: handed over
+    // at once, where uniting them one by one would cost the square of their number.
+    QList<QRect> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int runStart = -1;
+        for (int x = 0; x <= width; ++x) {
+            const bool shows = x < width && qAlpha(line[x]) != 0;
+            if (shows && runStart < 0) {
+                runStart = x;
+            } else if (!shows && runStart >= 0) {
+                runs << QRect(runStart, y, x - runStart, 1);
+                runStart = -1;
+            }
+        }
+    }
+    QRegion region;
+    region.setRects(runs.constData(), int(runs.size()));
+    return region;
+}
+
 } // namespace formrun

@@ -21,6 +21,10 @@ QImage ShapeWorkImage(QSize outerSize, const QList<QRect> &rectangles);
 // row by row as one-pixel-high runs. Any other colour stays inside.
 QRegion RegionFromBitmap(const QImage &bitmap);
 
+// The pixels of PICTURE that are not fully transparent (alpha above 0), as row runs; a
+// picture without alpha is whole.
+QRegion OpaqueRegion(const QImage &picture);
+
 // The region a window of OUTERSIZE gets for the item RECTANGLES: their union, clipped.
 inline QRegion ShapeRegion(QSize outerSize, const QList<QRect> &rectangles) {
     return RegionFromBitmap(ShapeWorkImage(outerSize, rectangles));

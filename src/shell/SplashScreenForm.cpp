@@ -9,8 +9,9 @@
 
 namespace formrun {
 
+// A tool window, like the skin: the application's one task-bar entry is the runtime form.
 TSplashScreenForm::TSplashScreenForm(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), image1_(new TPicture(this)),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), image1_(new TPicture(this)),
       timer1_(new TTimer(this)) {
     setObjectName(QStringLiteral("SplashScreenForm"));
     setWindowTitle(QStringLiteral("SplashScreenForm"));

@@ -312,11 +312,16 @@ TEST_F(ActionExecutorTest, FormActions) {
     Run(Action(ActionId::StopTimer));
     Run(Action(ActionId::StopTimer));
     EXPECT_FALSE(form->Timer1()->Enabled());
+    // The offscreen platform has no system tray: the form goes to the task bar, minimised,
+    // rather than out of reach (the tray case is the real X screen's, in e2e_shell).
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     Run(Action(ActionId::MinimizeToTray));
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isMinimized());
     EXPECT_TRUE(form->TrayIcon1()->isVisible());
     Run(Action(ActionId::RestoreFromTray));
     EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
     EXPECT_TRUE(form->TrayIcon1()->isVisible());
     Run(Action(ActionId::HideForm));
     EXPECT_FALSE(form->isVisible());

@@ -90,8 +90,9 @@ TEST_F(WaylandTest, RunsNativelyUnderAWaylandSession) {
 }
 
 // With XWayland at hand too: native for an ordinary project, X11 for one that plays media,
-// whose player draws into a native X11 window.
-TEST_F(WaylandTest, ProjectsThatPlayMediaRunOnXWayland) {
+// whose player draws into a native X11 window, and for one with a splash or a shaped form,
+// whose windows stand at screen positions that Wayland does not let a client choose.
+TEST_F(WaylandTest, ProjectsThatNeedX11RunOnXWayland) {
     HeadlessCompositor compositor(RuntimeDir());
     ASSERT_TRUE(compositor.Ready()) << compositor.Output().toStdString();
     VirtualDisplay xwayland;
@@ -99,9 +100,11 @@ TEST_F(WaylandTest, ProjectsThatPlayMediaRunOnXWayland) {
     const std::pair<QByteArray, const char *> cases[] = {
         {R"({"items": [{"ItemType": 1, "Name": "Go", "Caption": "Go"}]})", "wayland"},
         {R"({"items": [{"ItemType": 16, "Name": "Film", "Location": "C:\\film.avi", "Width": 160, "Height": 120}]})", "xcb"},
+        {R"({"header": {"UseSplash": true, "SplashSeconds": 1}, "items": [{"ItemType": 1, "Name": "Go", "Caption": "Go"}]})", "xcb"},
+        {R"({"header": {"ShapeProgram": true}, "items": [{"ItemType": 1, "Name": "Go", "Caption": "Go"}]})", "xcb"},
     };
     for (const auto &[project, platform] : cases) {
-        SCOPED_TRACE(platform);
+        SCOPED_TRACE(project.constData());
         const QString app = PackedApp(PackageFor(project, {}, QByteArray("not a player")));
         const QString json = OutputPath(QStringLiteral("inspect.json"));
         QFile::remove(json);

@@ -10,9 +10,11 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <functional>
+#include <optional>
 
 namespace formrun::test {
 namespace {
@@ -135,6 +137,29 @@ TEST_F(ShellWindows, AnUnshapedFormHasNoMaskAndNoSkinWindow) {
     EXPECT_EQ(Geometry(form), QRect(10, 20, 200, 100));
 }
 
+// A system tray host on the virtual display.
+class TrayHost {
+public:
+    explicit TrayHost(const QProcessEnvironment &env) {
+        trayer_.setProcessEnvironment(env);
+        trayer_.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                                 QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                                                 QStringLiteral("--width"), QStringLiteral("100")});
+        started_ = trayer_.waitForStarted(10000);
+        QThread::msleep(1000); // the tray selection taken
+    }
+    ~TrayHost() {
+        trayer_.terminate();
+        if (!trayer_.waitForFinished(5000))
+            trayer_.kill();
+    }
+    bool Started() const { return started_; }
+
+private:
+    QProcess trayer_;
+    bool started_ = false;
+};
+
 // Under a private X server with a compositor: what the screen shows.
 class ShellScreen : public ShellWindows {
 protected:
@@ -161,11 +186,11 @@ protected:
         return env;
     }
 
-    void Start(const QString &app, int settle) {
+    void Start(const QString &app, int settle, const QStringList &more = {}) {
         engine_.setProcessEnvironment(DisplayEnvironment());
         engine_.setWorkingDirectory(WorkDir());
-        engine_.start(app, {QStringLiteral("--inspect"), OutputPath(QStringLiteral("inspect.json")), QStringLiteral("--settle"),
-                            QString::number(settle)});
+        engine_.start(app, QStringList{QStringLiteral("--inspect"), OutputPath(QStringLiteral("inspect.json")),
+                                       QStringLiteral("--settle"), QString::number(settle)} + more);
         ASSERT_TRUE(engine_.waitForStarted(10000));
         clock_.start();
     }
@@ -202,6 +227,71 @@ protected:
             QThread::msleep(100);
         } while (clock_.elapsed() < deadlineMs);
         return screen;
+    }
+
+    // What PROGRAM with ARGUMENTS prints on the virtual display.
+    QString X(const QString &program, const QStringList &arguments) const {
+        QProcess p;
+        p.setProcessEnvironment(DisplayEnvironment());
+        p.start(program, arguments);
+        p.waitForFinished(10000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+    // The ids of the windows titled exactly TITLE; mapped ones only when ONLYMAPPED.
+    QStringList Windows(const QString &title, bool onlyMapped = true) const {
+        QStringList arguments{QStringLiteral("search")};
+        if (onlyMapped)
+            arguments << QStringLiteral("--onlyvisible");
+        arguments << QStringLiteral("--name") << u'^' + title + u'$';
+        return X(QStringLiteral("xdotool"), arguments).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Waits until a window titled TITLE is mapped; its id, or empty at the deadline.
+    QString WaitMapped(const QString &title, int deadlineMs) const {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            const QStringList ids = Windows(title);
+            if (!ids.isEmpty())
+                return ids.first();
+            QThread::msleep(100);
+        } while (clock.elapsed() < deadlineMs);
+        return QString();
+    }
+    // The titles of the mapped windows that a task bar lists: a window of the normal type
+    // (or of none) that does not ask to be left out of the task bar.
+    QStringList TaskBarEntries() const {
+        QStringList entries;
+        for (const QString &id : X(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                QStringLiteral("--name"), QStringLiteral(".")})
+                                     .split(u'\n', Qt::SkipEmptyParts)) {
+            const QString props = X(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NAME"),
+                                                              QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_STATE")});
+            // The first of the standard types counts; a desktop's own (a frameless window's
+            // override type) is read by that desktop alone.
+            const QRegularExpressionMatch type =
+                QRegularExpression(QStringLiteral("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (?:_KDE\\w+, )*(\\w+)")).match(props);
+            const bool normal = !type.hasMatch() || type.captured(1) == u"_NET_WM_WINDOW_TYPE_NORMAL";
+            if (normal && !props.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
+                entries << QRegularExpression(QStringLiteral("WM_NAME\\(\\w+\\) = \"([^\"]*)\"")).match(props).captured(1);
+        }
+        entries.sort();
+        return entries;
+    }
+    // The window under the pointer once it rests at AT: the topmost window there that
+    // takes input.
+    QString WindowAt(QPoint at) const {
+        X(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        const QString where = X(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+        return QRegularExpression(QStringLiteral("WINDOW=(\\d+)")).match(where).captured(1);
+    }
+    QString RootWindow() const {
+        const QString info = X(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+        return QString::number(QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(info).captured(1).toUInt(nullptr, 16));
+    }
+    void StopCompositor() {
+        compositor_.terminate();
+        compositor_.waitForFinished(5000);
+        QThread::msleep(300);
     }
 
     VirtualDisplay display_;
@@ -305,5 +395,199 @@ TEST_F(ShellScreen, WithASplashTheShapedFormStartsWhenTheSplashEnds) {
     EXPECT_TRUE(Near(screen.pixelColor(200, 230), QColor(0, 0, 255))) << Name(screen.pixelColor(200, 230));
 }
 
+// The application is one task-bar entry under its title: neither the skin nor the splash
+// has one of its own, while the splash shows and while the form floats over its skin.
+TEST_F(ShellScreen, TheSkinAndTheSplashAreNoTaskBarEntries) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    const struct {
+        const char *what;
+        QByteArray project;
+        const char *window; // shown when the entries are read
+        const char *entry;
+    } cases[] = {
+        {"while the splash shows (the form waits off-screen)", SplashProject, "SplashScreenForm", "Splashed"},
+        {"over the skin", ShapedProject, "Form2", "Shaped"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(BoundApp(c.project, {}, Assets()), 1500);
+        ASSERT_FALSE(WaitMapped(QLatin1String(c.window), 4000).isEmpty());
+        ASSERT_FALSE(WaitMapped(QLatin1String(c.entry), 2000).isEmpty());
+        EXPECT_EQ(TaskBarEntries().join(u',').toStdString(), c.entry);
+        Finish();
+    }
+}
+
+// A form that its own show slot hides is off the screen: its window unmapped, not a
+// window mapped but never painted that takes the clicks at its place. With a tray host
+// the tray minimise hides it the same way; without one it goes to the task bar instead,
+// minimised, where the user finds it again.
+TEST_F(ShellScreen, AFormHiddenByItsShowSlotIsOffTheScreen) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    const struct {
+        const char *what;
+        ActionId action;
+        bool trayHost;
+        bool mapped;
+        const char *windowState;
+    } cases[] = {
+        {"hidden", ActionId::HideForm, false, false, "wsNormal"},
+        {"to the tray", ActionId::MinimizeToTray, true, false, "wsNormal"},
+        {"to the task bar, there being no tray", ActionId::MinimizeToTray, false, true, "wsMinimized"},
+    };
+    const QByteArray json = R"({"header": {"Title": "Hidden", "Left": 100, "Top": 100, "Width": 300, "Height": 200,
+        "BGType": 0, "BGColor": "clYellow"}, "items": []})";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<TrayHost> tray;
+        if (c.trayHost) {
+            tray.emplace(DisplayEnvironment());
+            ASSERT_TRUE(tray->Started()) << "trayer (scripts/install-deps) is needed";
+        }
+        Start(BoundApp(json, {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(c.action)}}}), 2500,
+              {QStringLiteral("--diagnose")});
+        QString id;
+        for (int i = 0; i < 40 && id.isEmpty(); ++i, QThread::msleep(50))
+            id = Windows(QStringLiteral("Hidden"), false).value(0);
+        ASSERT_FALSE(id.isEmpty()) << "the form's window is made";
+        QThread::msleep(1000);
+        const QString info = X(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        EXPECT_EQ(info.contains(QStringLiteral("IsViewable")), c.mapped) << info.toStdString();
+        const bool iconic = X(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_HINTS")})
+                                .contains(QStringLiteral("Iconic"));
+        EXPECT_EQ(iconic, c.windowState == std::string_view("wsMinimized"));
+        const QJsonObject form = Finish().value(QStringLiteral("form")).toObject();
+        EXPECT_EQ(form.value(QStringLiteral("Visible")), QJsonValue(c.mapped));
+        EXPECT_EQ(form.value(QStringLiteral("WindowState")), QJsonValue(QLatin1String(c.windowState)));
+        const QString diagnosis = QString::fromLocal8Bit(engine_.readAllStandardError());
+        EXPECT_EQ(diagnosis.contains(QStringLiteral("no system tray")), c.action == ActionId::MinimizeToTray && !c.trayHost)
+            << diagnosis.toStdString();
+    }
+}
+
+// The skin takes the pointer only where it shows: through its transparent parts a click
+// reaches what lies beneath, with a compositor blending it and without one, where the same
+// outline cuts the window.
+TEST_F(ShellScreen, TheSkinsTransparentPartsLetThePointerThrough) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    const QPoint origin(100, 80);
+    for (bool composited : {true, false}) {
+        SCOPED_TRACE(composited ? "composited" : "no compositor");
+        if (!composited)
+            StopCompositor();
+        Start(BoundApp(ShapedProject, {}, Assets()), 4000);
+        const QString skin = WaitMapped(QStringLiteral("Form2"), 5000);
+        const QString form = WaitMapped(QStringLiteral("Shaped"), 5000);
+        ASSERT_FALSE(skin.isEmpty());
+        ASSERT_FALSE(form.isEmpty());
+        QThread::msleep(500);
+        const QString root = RootWindow();
+        const struct {
+            const char *what;
+            QPoint at;
+            QString window;
+        } probes[] = {
+            {"an item", {30, 30}, form},
+            {"the opaque skin", {100, 150}, skin},
+            {"the half-transparent band", {260, 100}, skin},
+            {"an item over the transparent skin", {220, 40}, form},
+            {"the transparent skin", {200, 170}, root},
+            {"the transparent skin right of the item", {280, 40}, root},
+        };
+        for (const auto &p : probes)
+            EXPECT_EQ(WindowAt(origin + p.at).toStdString(), p.window.toStdString()) << p.what;
+        if (!composited) {
+            const QImage screen = Screen(QStringLiteral("uncomposited.png"));
+            EXPECT_TRUE(Near(screen.pixelColor(origin + QPoint(100, 150)), QColor(0, 0, 255)))
+                << "the opaque skin is drawn: " << Name(screen.pixelColor(origin + QPoint(100, 150)));
+        }
+        Finish();
+    }
+}
+
+// Kiosk mode in a shaped application keeps the items over the skin, where the user sees
+// them, rather than taking them to the screen's corner and leaving the skin bare.
+TEST_F(ShellScreen, KioskModeKeepsAShapedFormsItemsOverItsSkin) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    Start(BoundApp(ShapedProject, {{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(ActionId::ToggleKioskMode)}}}, Assets()),
+          4000);
+    const QImage screen = ScreenWhen(QStringLiteral("shaped-kiosk.png"),
+                                     [](const QImage &s) { return Near(s.pixelColor(130, 110), QColor(0, 255, 0)); }, 3500);
+    const QJsonObject inspection = Finish();
+    ASSERT_FALSE(screen.isNull());
+    const QJsonObject form = inspection.value(QStringLiteral("form")).toObject();
+    EXPECT_EQ(form.value(QStringLiteral("KioskMode")), QJsonValue(true));
+    const QPoint origin(100, 80);
+    const struct {
+        const char *what;
+        QPoint at;
+        QColor expected;
+    } probes[] = {
+        {"an item over the opaque skin", {30, 30}, QColor(0, 255, 0)},
+        {"the opaque skin where no item is", {100, 150}, QColor(0, 0, 255)},
+        {"an item over the transparent skin", {220, 40}, QColor(0, 255, 0)},
+    };
+    for (const auto &p : probes) {
+        const QColor got = screen.pixelColor(origin + p.at);
+        EXPECT_TRUE(Near(got, p.expected)) << p.what << ": " << Name(got) << " instead of " << Name(p.expected);
+    }
+    EXPECT_FALSE(Near(screen.pixelColor(30, 30), QColor(0, 255, 0))) << "no item at the screen's corner";
+}
+
+// A balloon carries the tray icon's defaults: no title and no icon. It is shown a moment
+// after the start, once the icon sits in the tray; on the screen it is the one mapped
+// window without a name, whose pixels hold nothing of the information icon's colour: only
+// its frame, its light ground and its dark text.
+TEST_F(ShellScreen, TheTrayBalloonHasNoIcon) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    StopCompositor(); // the screen then holds every window's own pixels
+    TrayHost tray(DisplayEnvironment());
+    ASSERT_TRUE(tray.Started()) << "trayer (scripts/install-deps) is needed";
+    const QByteArray json = R"({"header": {"Title": "Balloon", "Left": 0, "Top": 300, "Width": 200, "Height": 100,
+        "TimerEnabled": true, "MilliSeconds": 1500}, "items": []})";
+    Start(BoundApp(json, {{EventSlot::Timer1Timer, QStringLiteral("Timer1"),
+                           {Act(ActionId::StopTimer), Act(ActionId::ShowTrayBalloon, {QStringLiteral("Hello")})}}}),
+          5000);
+    // The engine's top-level windows share the form's class; the balloon is the one of them
+    // that is mapped and is not the form (nor its one-pixel helpers).
+    QRect balloon;
+    QRect panel;
+    while (balloon.isEmpty() && clock_.elapsed() < 4500) {
+        const QString children = X(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        static const QRegularExpression line(
+            QStringLiteral("(0x[0-9a-f]+) \"([^\"]*)\": \\(([^)]*)\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+        QString formClass;
+        for (auto it = line.globalMatch(children); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(2) == u"Balloon")
+                formClass = m.captured(3);
+            if (m.captured(2) == u"panel") // the tray host, the icon in it
+                panel = QRect(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+        }
+        for (auto it = line.globalMatch(children); it.hasNext() && !formClass.isEmpty();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRect at(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+            if (m.captured(2) != u"Balloon" && m.captured(3) == formClass && at.width() > 20 &&
+                X(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m.captured(1)}).contains(QStringLiteral("IsViewable")))
+                balloon = at;
+        }
+        QThread::msleep(200);
+    }
+    ASSERT_FALSE(balloon.isEmpty()) << "the balloon shows";
+    QThread::msleep(300); // painted
+    const QImage screen = Screen(QStringLiteral("balloon.png"));
+    Finish();
+    ASSERT_FALSE(screen.isNull());
+    int coloured = 0;
+    for (int y = balloon.top(); y <= balloon.bottom(); ++y) {
+        for (int x = balloon.left(); x <= balloon.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (!panel.contains(x, y) && c.saturation() > 120 && c.value() > 60)
+                ++coloured;
+        }
+    }
+    EXPECT_EQ(coloured, 0) << "coloured pixels (an icon) in the balloon at " << balloon.x() << "," << balloon.y() << " "
+                           << balloon.width() << "x" << balloon.height();
+}
 } // namespace
 } // namespace formrun::test

@@ -78,6 +78,33 @@ TEST(RegionFromBitmap, AnAllWhiteBitmapGivesNothingAndAnEmptyOneNothingToo) {
     EXPECT_TRUE((RegionFromBitmap(black) ^ QRegion(0, 0, 50, 40)).isEmpty());
 }
 
+// The skin's outline: every pixel that shows at all, however faintly.
+TEST(OpaqueRegion, IsEveryPixelThatIsNotFullyTransparent) {
+    QImage skin(6, 4, QImage::Format_ARGB32);
+    skin.fill(qRgba(0, 0, 0, 0));
+    skin.setPixel(0, 0, qRgba(0, 0, 255, 255));   // the first pixel
+    skin.setPixel(5, 0, qRgba(0, 0, 0, 1));       // the last of a row, barely there
+    for (int x = 1; x < 5; ++x)
+        skin.setPixel(x, 1, qRgba(255, 0, 0, 128)); // a half-transparent run
+    skin.setPixel(2, 2, qRgba(255, 255, 255, 255)); // white is no key here
+    skin.setPixel(3, 3, qRgba(255, 255, 255, 0));   // white but transparent: a hole
+    const QRegion expected = Union({{0, 0, 1, 1}, {5, 0, 1, 1}, {1, 1, 4, 1}, {2, 2, 1, 1}});
+    const QRegion region = OpaqueRegion(skin);
+    EXPECT_TRUE((region ^ expected).isEmpty()) << Describe(region);
+    // The premultiplied form the skin window holds gives the same outline.
+    EXPECT_TRUE((OpaqueRegion(skin.convertToFormat(QImage::Format_ARGB32_Premultiplied)) ^ expected).isEmpty());
+}
+
+TEST(OpaqueRegion, APictureWithoutAlphaIsWholeAndAClearOneIsNothing) {
+    QImage opaque(30, 20, QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    EXPECT_TRUE((OpaqueRegion(opaque) ^ QRegion(0, 0, 30, 20)).isEmpty());
+    QImage clear(30, 20, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    EXPECT_TRUE(OpaqueRegion(clear).isEmpty());
+    EXPECT_TRUE(OpaqueRegion(QImage()).isEmpty());
+}
+
 TEST(ShapeWorkImage, IsWhiteWithTheItemsBlack) {
     const QImage work = ShapeWorkImage({20, 10}, {{2, 3, 4, 5}, {18, 8, 10, 10}});
     ASSERT_EQ(work.size(), QSize(20, 10));
