@@ -65,8 +65,8 @@ void ClickItem(ActionContext &c, QObject *target) {
         return;
     }
     const ItemKindRow *kind = FindItemKind(c.KindOf(control));
-    if (kind && kind->Click)
-        c.Raise(*kind->Click, control);
+    if (const auto click = kind ? kind->Click() : std::nullopt)
+        c.Raise(*click, control);
 }
 
 void SetChecked(ActionContext &c, QCheckBox *box, bool checked) {

@@ -274,8 +274,8 @@ void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidg
         if (!control)
             return;
         ControlEvents *events = nullptr;
-        if (kind->Mouse.Move || kind->Mouse.Enter || kind->Mouse.Click)
-            events = new ControlEvents(control, kind->Mouse, [this, control](EventSlot slot) { Raise(slot, control); });
+        if (const MouseSlots mouse = kind->Mouse(); mouse.Move || mouse.Enter || mouse.Click)
+            events = new ControlEvents(control, mouse, [this, control](EventSlot slot) { Raise(slot, control); });
         if (kind->Wire)
             kind->Wire(s, control, events);
     } catch (const std::exception &e) {

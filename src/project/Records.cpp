@@ -22,7 +22,8 @@ constexpr const char *EventSlotNames[] = {
 };
 static_assert(std::size(EventSlotNames) == SlotCount, "one name per slot");
 
-// Letters to insert, delete or change to turn A into B, letter case aside.
+} // namespace
+
 qsizetype EditDistance(QStringView a, QStringView b) {
     std::vector<qsizetype> row(static_cast<size_t>(b.size()) + 1);
     for (qsizetype j = 0; j <= b.size(); ++j)
@@ -40,7 +41,10 @@ qsizetype EditDistance(QStringView a, QStringView b) {
     return row[static_cast<size_t>(b.size())];
 }
 
-} // namespace
+QString ItemPath(int index, QStringView name) {
+    const QString at = QStringLiteral("items[%1]").arg(index);
+    return name.isEmpty() ? at : at + QStringLiteral(" (") + name.toString() + u')';
+}
 
 QString EventSlotName(int slot) {
     return slot >= 0 && slot < SlotCount ? QString::fromLatin1(EventSlotNames[slot]) : QString();
