@@ -162,6 +162,17 @@ private:
         }
     }
 
+    // Whether ACTIONID's operation finds its target TARGET: by the component search, but for
+    // the two operations that look in their own tables by the exact name.
+    bool Targets(int32_t actionId, const QString &target) const {
+        switch (static_cast<ActionId>(actionId)) {
+        case ActionId::SetMenuCaption: return menuNames_.contains(target);
+        case ActionId::PlayMedia:
+            return std::any_of(p_.ItemTable.begin(), p_.ItemTable.end(), [&](const TItem &item) { return item.Name == target; });
+        default: return Found(target);
+        }
+    }
+
     // Whether the component search finds NAME (letter case aside).
     bool Found(const QString &name) const { return !name.isEmpty() && searchable_.contains(name.toCaseFolded()); }
 
@@ -224,7 +235,7 @@ private:
         }
         if (const char *field = TargetField(action.ActionID)) {
             const QString target = QString::fromLatin1(field) == u"Param1" ? action.Text(0, 1) : action.Text(0, 5);
-            if (!Found(target)) {
+            if (!Targets(action.ActionID, target)) {
                 place.Field = QString::fromLatin1(field);
                 Add(L::Warning, place,
                     QStringLiteral("%1 names no item or menu entry: the action ends there, doing nothing").arg(Quoted(target)));
