@@ -76,15 +76,16 @@ private:
 
     // Every key of OBJECT is one of KNOWN; else the first other key is named, with the known
     // key it differs from in letter case only, or else the nearest known key when a few
-    // letters make the difference (a third of the key's length, and one more).
+    // changes make the difference (one for each three letters of the key, at least one).
     bool OnlyKnownKeys(const QJsonObject &object, const QString &where, const QStringList &known) {
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (known.contains(it.key()))
                 continue;
             QString what = QStringLiteral("unknown key");
-            const QStringView key = QStringView(it.key()).left(64);
+            const QString keyText = it.key();
+            const QStringView key = QStringView(keyText).left(64);
             const QString *nearest = nullptr;
-            qsizetype best = 2 + key.size() / 3;
+            qsizetype best = std::max<qsizetype>(1, key.size() / 3) + 1;
             for (const QString &k : known) {
                 const qsizetype distance = EditDistance(key, k);
                 if (distance < best) {
