@@ -1,5 +1,7 @@
 #include "platform/Diagnostics.h"
 
+#include <QStringList>
+
 #include <atomic>
 #include <cstdio>
 
@@ -7,6 +9,20 @@ namespace formrun {
 
 namespace {
 std::atomic<bool> enabled{false};
+// The places of the actions running on this thread, innermost last.
+thread_local QStringList places;
+} // namespace
+
+DiagnosticScope::DiagnosticScope(QString where) {
+    if (where.isEmpty())
+        return;
+    places.append(std::move(where));
+    pushed_ = true;
+}
+
+DiagnosticScope::~DiagnosticScope() {
+    if (pushed_)
+        places.removeLast();
 }
 
 void SetDiagnosticsEnabled(bool on) { enabled = on; }
@@ -15,7 +31,8 @@ bool DiagnosticsEnabled() { return enabled; }
 void Diagnose(const QString &message) {
     if (!enabled)
         return;
-    const QByteArray line = "formrun: " + message.toLocal8Bit() + '\n';
+    const QString said = places.isEmpty() ? message : places.last() + QStringLiteral(": ") + message;
+    const QByteArray line = "formrun: " + said.toLocal8Bit() + '\n';
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
 }
