@@ -279,7 +279,7 @@ void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidg
         if (kind->Wire)
             kind->Wire(s, control, events);
     } catch (const std::exception &e) {
-        Diagnose(QStringLiteral("item %1 (%2): set-up ended: %3").arg(itemIndex).arg(item.Name, QString::fromLocal8Bit(e.what())));
+        Diagnose(QStringLiteral("%1: set-up ended: %2").arg(ItemPath(itemIndex, item.Name), QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -85,5 +85,13 @@ TEST_F(DiagnoseTest, ThePlaceEndsWithItsAction) {
     EXPECT_TRUE(said.contains(QStringLiteral("\nformrun: afterwards\n"))) << said.toStdString();
 }
 
+// An item the engine does not make is named by its place and its name, as the check names it.
+TEST_F(DiagnoseTest, AnItemLeftWithoutItsSetUpIsNamedByPathAndName) {
+    const QString said = QString::fromLocal8Bit(test::StderrOf([&] {
+        Load(R"({"items": [{"ItemType": 1, "Name": "btnGo"}, {"ItemType": 3, "Name": "BTNGO"}]})");
+    }));
+    EXPECT_TRUE(said.contains(QStringLiteral("formrun: items[1] (BTNGO): set-up ended: "))) << said.toStdString();
+}
+
 } // namespace
 } // namespace formrun

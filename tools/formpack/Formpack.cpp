@@ -257,7 +257,7 @@ bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString
         return false;
     }
     if (!options.Player.isEmpty() && !HasMediaItem(source->Project)) {
-        *error = QStringLiteral("--player: the project has no media item, so its package carries no player");
+        *error = QStringLiteral("%1: --player: the project has no media item, so its package carries no player").arg(options.Project);
         return false;
     }
     const auto package = BuildPackage(*source, assets, options.Player, error, notes);
