@@ -112,15 +112,20 @@ private:
         }
         const bool tray = item.ItemType == ItemTrayButton;
         QHash<QString, QString> &taken = tray ? trayNames_ : searchable_;
-        const QString folded = item.Name.toCaseFolded();
-        if (const auto it = taken.constFind(folded); it != taken.constEnd()) {
-            Add(L::Error, place,
-                QStringLiteral("%1 is taken already by %2 (names are compared letter case aside): the item's control is "
-                               "left without its set-up")
-                    .arg(Quoted(item.Name), *it));
-            return;
+        // A web browser sits in a panel named after it with "_" added, named first.
+        QStringList names{item.Name};
+        if (item.ItemType == ItemWebBrowser)
+            names.prepend(item.Name + u'_');
+        for (const QString &name : names) {
+            if (const auto it = taken.constFind(name.toCaseFolded()); it != taken.constEnd()) {
+                Add(L::Error, place,
+                    QStringLiteral("%1 is taken already by %2 (names are compared letter case aside): the item's control "
+                                   "is left without its set-up")
+                        .arg(Quoted(name), *it));
+                return;
+            }
+            taken.insert(name.toCaseFolded(), ItemPath(i, item.Name));
         }
-        taken.insert(folded, ItemPath(i, item.Name));
         made_.insert(i);
     }
 
