@@ -44,7 +44,7 @@ struct ActionContext {
     T *Target(const QString &name) const {
         auto *target = qobject_cast<T *>(Find(name));
         if (!target)
-            throw ActionFailure("the named item is not of the kind this action works on");
+            throw ActionFailure(QStringLiteral("\"%1\" is not of the kind this action works on").arg(name).toLocal8Bit().toStdString());
         return target;
     }
     // The kind of the item the control belongs to, by the first item of its exact name.

@@ -27,7 +27,7 @@ ActionContext::ActionContext(ActionHost &form)
 QObject *ActionContext::Find(const QString &name) const {
     QObject *object = Form.Components().Find(name);
     if (!object)
-        throw ActionFailure("no component of that name");
+        throw ActionFailure(QStringLiteral("no item or menu entry is named \"%1\"").arg(name).toLocal8Bit().toStdString());
     return object;
 }
 
@@ -127,12 +127,23 @@ void TActionExecutor::ExecuteAction(TAction action) {
     try {
         if (!ConditionPasses(action))
             return;
-        // IDs outside the table, and the unused ones, have no handler: they do nothing.
-        const ActionRow *row = FindActionRow(action.ActionID);
+    } catch (const ActionFailure &e) {
+        // A condition that cannot be tested is not a failure of the operation, which never began.
+        Diagnose(QStringLiteral("the condition (ConditionID %1 on \"%2\") cannot be tested: %3; the action was skipped")
+                     .arg(action.ConditionID)
+                     .arg(action.ConditionParam3, QString::fromLocal8Bit(e.what())));
+        return;
+    }
+    // IDs outside the table, and the unused ones, have no handler: they do nothing.
+    const ActionRow *row = FindActionRow(action.ActionID);
+    try {
         if (row && row->Handler)
             row->Handler(*context_, action);
     } catch (const ActionFailure &e) {
-        Diagnose(QStringLiteral("action %1 ended: %2").arg(action.ActionID).arg(QString::fromLocal8Bit(e.what())));
+        Diagnose(QStringLiteral("%1 (ActionID %2) ended: %3")
+                     .arg(QLatin1String(row->Name))
+                     .arg(action.ActionID)
+                     .arg(QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -8,16 +8,26 @@
 
 namespace formrun {
 
+QString ActionPlace(EventSlot slot, int entry, int index, const QString &component) {
+    QString place = QStringLiteral("%1[%2]").arg(EventSlotName(static_cast<int>(slot))).arg(entry);
+    if (!component.isEmpty())
+        place += QStringLiteral(" (%1)").arg(component);
+    return place + QStringLiteral(", action %1").arg(index);
+}
+
 void EventDispatcher::RunTableAction(EventSlot slot, int entry, int index) const {
+    // Whatever the action says names the entry and the action's place in its list.
+    const DiagnosticScope scope(DiagnosticsEnabled()
+                                    ? ActionPlace(slot, entry, index, EntryOf(table_[slot], entry).ComponentName)
+                                    : QString());
     try {
         const TAction copy = ActionOf(EntryOf(table_[slot], entry), index);
         if (perform_)
             perform_(copy);
     } catch (const std::exception &e) {
-        Diagnose(QStringLiteral("slot %1, entry %2, action %3 failed: %4")
-                     .arg(static_cast<int>(slot)).arg(entry).arg(index).arg(QString::fromLocal8Bit(e.what())));
+        Diagnose(QStringLiteral("failed: %1").arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        Diagnose(QStringLiteral("slot %1, entry %2, action %3 failed").arg(static_cast<int>(slot)).arg(entry).arg(index));
+        Diagnose(QStringLiteral("failed"));
     }
 }
 
@@ -39,8 +49,8 @@ bool InTable(EventSlot slot) { return static_cast<int>(slot) >= 0 && static_cast
 bool EventDispatcher::RunEntry(EventSlot slot, int entry, const QString &sender) {
     if (depth_ >= MaxNesting || (depth_ > 0 && cascadeCut_)) {
         if (!cascadeCut_)
-            Diagnose(QStringLiteral("slot %1 of %2 dropped: dispatch nested %3 deep")
-                         .arg(static_cast<int>(slot)).arg(sender).arg(MaxNesting));
+            Diagnose(QStringLiteral("%1[%2] of %3 dropped: dispatch nested %4 deep")
+                         .arg(EventSlotName(static_cast<int>(slot))).arg(entry).arg(sender).arg(MaxNesting));
         // A list that raises its own event twice would otherwise branch out below the
         // bound without end: the rest of this cascade raises nothing more.
         cascadeCut_ = true;

@@ -13,6 +13,9 @@ namespace formrun {
 // Performs one action; receives its own copy of the record.
 using PerformAction = std::function<void(const TAction &)>;
 
+// Where an action stands, as messages name it: "ButtonClick[0] (btnGo), action 3".
+QString ActionPlace(EventSlot slot, int entry, int index, const QString &component);
+
 class EventDispatcher {
 public:
     // Actions raise events of their own (clicks, changes, the form shown again), and those

@@ -27,6 +27,14 @@ void ShellOpen(const QString &target) {
     QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
 }
 
+// The local path of PATH; a drive letter without a mapping ends the action, saying so,
+// where the operation would fail on a path that names no file.
+QString Local(const QString &path) {
+    if (const QString why = UnmappedDrive(path); !why.isEmpty())
+        throw ActionFailure(QStringLiteral("%1: %2").arg(path, why).toLocal8Bit().toStdString());
+    return LocalFilePath(path);
+}
+
 // Ends the action with the operation's reason and the paths it concerns.
 void EndOn(const FileFailure &failure, const char *what, const QString &path, const QString &other = {}) {
     if (!failure)
@@ -36,27 +44,27 @@ void EndOn(const FileFailure &failure, const char *what, const QString &path, co
 }
 
 void DeleteFile(const QString &path) {
-    const QString local = LocalFilePath(path);
+    const QString local = Local(path);
     EndOn(DeleteFileOrLink(local), "cannot delete", local);
 }
 
 // Never replaces an existing target; across file systems the target appears whole or not at all.
 void MoveFile(const QString &source, const QString &target) {
-    const QString from = LocalFilePath(source);
-    const QString to = LocalFilePath(target);
+    const QString from = Local(source);
+    const QString to = Local(target);
     EndOn(MoveFileOrFolder(from, to), "cannot move", from, to);
 }
 
 // Replaces an existing target, which keeps its old contents if the copy fails.
 void CopyFile(const QString &source, const QString &target) {
-    const QString from = LocalFilePath(source);
-    const QString to = LocalFilePath(target);
+    const QString from = Local(source);
+    const QString to = Local(target);
     EndOn(CopyRegularFile(from, to), "cannot copy", from, to);
 }
 
 // The old file stays whole until the new text is: a full disk loses nothing.
 void WriteTextFile(const QString &path, const QString &text, const CodePage &codePage) {
-    const QString local = LocalFilePath(path);
+    const QString local = Local(path);
     EndOn(WriteWholeFile(local, codePage.Encode(text) + "\r\n"), "cannot write the text file", local);
 }
 

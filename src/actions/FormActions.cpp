@@ -21,13 +21,13 @@ void SetVisible(QObject *component, bool visible) {
     else if (auto *a = qobject_cast<QAction *>(component))
         a->setVisible(visible);
     else
-        throw ActionFailure("the component cannot be shown or hidden");
+        throw ActionFailure(QStringLiteral("\"%1\" cannot be shown or hidden").arg(component->objectName()).toLocal8Bit().toStdString());
 }
 
 QWidget *MovableControl(ActionContext &c, const QString &name) {
     auto *w = qobject_cast<QWidget *>(c.Find(name));
     if (!w)
-        throw ActionFailure("the component has no place");
+        throw ActionFailure(QStringLiteral("\"%1\" has no place on the form").arg(name).toLocal8Bit().toStdString());
     return w;
 }
 

@@ -45,28 +45,28 @@ void SelectEntryIndex(QObject *target, int32_t index) {
         if (index < 0 || index >= list->count())
             list->clearSelection();
     } else {
-        throw ActionFailure("not a list");
+        throw ActionFailure(QStringLiteral("\"%1\" is not a list").arg(target->objectName()).toLocal8Bit().toStdString());
     }
 }
 
 void SetItemText(ActionContext &c, QObject *target, const QString &text) {
     // An item of a kind without a text or caption of its own ends the action.
     if (!SetControlText(c.ClassOf(target), target, text))
-        throw ActionFailure("the item takes no text");
+        throw ActionFailure(QStringLiteral("\"%1\" takes no text").arg(target->objectName()).toLocal8Bit().toStdString());
 }
 
 // The click of a control made in code: its own click slot, by its own name.
 void ClickItem(ActionContext &c, QObject *target) {
     auto *control = qobject_cast<QWidget *>(target);
     if (!control)
-        throw ActionFailure("not a control");
+        throw ActionFailure(QStringLiteral("\"%1\" is not a control").arg(target->objectName()).toLocal8Bit().toStdString());
     if (auto *box = qobject_cast<QCheckBox *>(control)) {
         c.Raise(box->isChecked() ? EventSlot::CheckBoxChecked : EventSlot::CheckBoxUnchecked, box);
         return;
     }
     const ItemKindRow *kind = FindItemKind(c.KindOf(control));
-    if (kind && kind->Click)
-        c.Raise(*kind->Click, control);
+    if (const auto click = kind ? kind->Click() : std::nullopt)
+        c.Raise(*click, control);
 }
 
 void SetChecked(ActionContext &c, QCheckBox *box, bool checked) {
@@ -101,7 +101,7 @@ private:
 void SetListEntry(QListWidget *list, int32_t index, const QString &text, bool checkable) {
     const QSignalBlocker quiet(list);
     if (index < -1 || index > list->count())
-        throw ActionFailure("the index is outside the list");
+        throw ActionFailure(QStringLiteral("the index %1 is outside the list \"%2\" of %3 entries").arg(index).arg(list->objectName()).arg(list->count()).toLocal8Bit().toStdString());
     KeepSelection selection(list);
     if (index >= 0 && index < list->count()) {
         selection.Removing(list->item(index));
@@ -129,7 +129,7 @@ QListWidget *TextOrCheckList(ActionContext &c, const TAction &action) { return c
 void AddRadioEntry(QGroupBox *group, const QString &text) {
     auto *buttons = group->findChild<QButtonGroup *>();
     if (!buttons)
-        throw ActionFailure("not a radio button group");
+        throw ActionFailure(QStringLiteral("\"%1\" is not a radio button group").arg(group->objectName()).toLocal8Bit().toStdString());
     auto *button = new TRadioRow(text, group);
     buttons->addButton(button, buttons->buttons().size());
     if (group->layout())
@@ -140,7 +140,7 @@ void AddRadioEntry(QGroupBox *group, const QString &text) {
 void DeleteRadioEntry(QGroupBox *group, int32_t index) {
     auto *buttons = group->findChild<QButtonGroup *>();
     if (!buttons)
-        throw ActionFailure("not a radio button group");
+        throw ActionFailure(QStringLiteral("\"%1\" is not a radio button group").arg(group->objectName()).toLocal8Bit().toStdString());
     const QList<QAbstractButton *> list = RadioEntries(group);
     if (index < 0 || index >= list.size())
         return;
@@ -152,7 +152,7 @@ void DeleteRadioEntry(QGroupBox *group, int32_t index) {
 QLabel *PictureTarget(ActionContext &c, const TAction &action) {
     QObject *target = c.Find(Target(action));
     if (c.ClassOf(target) != ControlClass::TImage)
-        throw ActionFailure("the item shows no picture");
+        throw ActionFailure(QStringLiteral("\"%1\" shows no picture").arg(target->objectName()).toLocal8Bit().toStdString());
     return qobject_cast<QLabel *>(target);
 }
 
@@ -295,7 +295,7 @@ void SetDate(ActionContext &c, TAction &action) { // in the user's short date fo
     if (!date && locale.toDate(action.Text(0, 1), QLocale::ShortFormat).isValid())
         date = locale.toDate(action.Text(0, 1), QLocale::ShortFormat);
     if (!date)
-        throw ActionFailure("not a date in the short date format");
+        throw ActionFailure(QStringLiteral("\"%1\" is not a date in the short date format").arg(action.Text(0, 1)).toLocal8Bit().toStdString());
     c.Target<QCalendarWidget>(Target(action))->setSelectedDate(*date);
 }
 

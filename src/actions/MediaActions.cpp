@@ -20,7 +20,7 @@ int MediaItemIndexByName(const ActionContext &c, const QString &name) {
         if (items[i].Name == name)
             return i;
     }
-    throw ActionFailure("no item of that name");
+    throw ActionFailure(QStringLiteral("no item is named exactly \"%1\"").arg(name).toLocal8Bit().toStdString());
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void PlayFlash(ActionContext &c, TAction &action) {
     flash->LoadMovie(0, movie);
     // The control tells of a movie it could not take by its state.
     if (flash->property("PlayerState").toString() == u"error")
-        throw ActionFailure("the flash control rejected the movie");
+        throw ActionFailure(QStringLiteral("the flash control rejected the movie %1").arg(movie).toLocal8Bit().toStdString());
     flash->Play();
 }
 

@@ -227,7 +227,7 @@ void FormLoader::ProcessFileSection(std::string_view section) {
             return QString();
         const QString path = ExtractEmbeddedFile(folder, suffix, entry.Data);
         if (path.isEmpty())
-            Diagnose(QStringLiteral("the embedded file \"%1\" could not be extracted").arg(suffix));
+            Diagnose(QStringLiteral("the embedded file \"%1\" could not be extracted into %2").arg(suffix, folder));
         return path;
     };
     const THeader &h = project_.Header;

@@ -2,6 +2,7 @@
 
 // The event filter that turns a control's mouse events into the event slots of its kind.
 
+#include "items/KindSlots.h"
 #include "project/Records.h"
 
 #include <QObject>
@@ -12,14 +13,6 @@
 class QWidget;
 
 namespace formrun {
-
-// The mouse events a control raises: a slot each, or none. Enter and leave, press and
-// release may also run extra work (the image button's pictures) before their slot.
-struct MouseSlots {
-    std::optional<EventSlot> Move;
-    std::optional<EventSlot> Enter;
-    std::optional<EventSlot> Click; // a press and a release of the left button inside the control
-};
 
 // Watches a control (and its inner widgets, which receive the mouse first) and raises
 // RAISE(slot) for its mouse events.

@@ -274,12 +274,12 @@ void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidg
         if (!control)
             return;
         ControlEvents *events = nullptr;
-        if (kind->Mouse.Move || kind->Mouse.Enter || kind->Mouse.Click)
-            events = new ControlEvents(control, kind->Mouse, [this, control](EventSlot slot) { Raise(slot, control); });
+        if (const MouseSlots mouse = kind->Mouse(); mouse.Move || mouse.Enter || mouse.Click)
+            events = new ControlEvents(control, mouse, [this, control](EventSlot slot) { Raise(slot, control); });
         if (kind->Wire)
             kind->Wire(s, control, events);
     } catch (const std::exception &e) {
-        Diagnose(QStringLiteral("item %1 (%2): set-up ended: %3").arg(itemIndex).arg(item.Name, QString::fromLocal8Bit(e.what())));
+        Diagnose(QStringLiteral("%1: set-up ended: %2").arg(ItemPath(itemIndex, item.Name), QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -238,56 +238,41 @@ void WireImageButton(ItemSetup &s, QWidget *w, ControlEvents *events) {
 
 constexpr ItemKindRow Rows[] = {
     {.ItemType = ItemButton, .Class = C::TButton, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::ButtonMouseMove}, .Click = S::ButtonClick,
      .Make = MakeOn<TButton>, .Own = OwnButton, .Wire = WireButton},
     {.ItemType = ItemImage, .Class = C::TImage, .Late = true, .Graphic = true, .CommonSetUp = true,
-     .Mouse = {.Move = S::ImageMouseMove, .Click = S::ImageClick}, .Click = S::ImageClick,
      .Make = MakeOn<TPicture>, .Own = ShowStretchedPicture},
     {.ItemType = ItemLabel, .Class = C::TLabel, .Graphic = true, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::LabelMouseMove, .Click = S::LabelClick}, .Click = S::LabelClick,
      .Make = MakeOn<TLabel>, .Own = OwnLabel},
     {.ItemType = ItemRadioGroup, .Class = C::TRadioGroup, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Click = S::RadioButtonGroupClick}, .Click = S::RadioButtonGroupClick,
      .Make = MakeOn<TGroupBox>, .Own = OwnRadioGroup, .Wire = WireRadioGroup},
     {.ItemType = ItemCheckBox, .Class = C::TCheckBox, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::CheckBoxMouseMove},
      .Make = MakeOn<TCheckBox>, .Own = OwnCheckBox, .Wire = WireCheckBox},
     {.ItemType = ItemTextBox, .Class = C::TMemo, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::TextBoxMouseMove, .Click = S::TextBoxClick}, .Click = S::TextBoxClick,
      .Make = MakeOn<TMemo>, .Own = OwnTextBox, .Wire = WireTextBox},
     {.ItemType = ItemDropDown, .Class = C::TComboBox, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Enter = S::DropDownMenuMouseEnter},
      .Make = MakeOn<TComboBox>, .Own = OwnDropDown, .Wire = WireDropDown},
     {.ItemType = ItemTabMenu, .Class = C::TPageControl, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::TabMenuMouseMove},
      .Make = MakeOn<TPageControl>, .Own = OwnTabMenu, .Wire = WireTabMenu},
     {.ItemType = ItemCheckListBox, .Class = C::TCheckListBox, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::CheckListBoxMouseMove},
      .Make = MakeCheckListBox, .Own = OwnCheckListBox, .Wire = WireCheckListBox},
     {.ItemType = ItemTextField, .Class = C::TEdit, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::TextFieldMouseMove, .Click = S::TextFieldClick}, .Click = S::TextFieldClick,
      .Make = MakeOn<QLineEdit>, .Own = OwnTextField, .Wire = WireTextField},
     {.ItemType = ItemNumberField, .Class = C::TSpinEdit, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Move = S::NumberFieldMouseMove, .Click = S::NumberFieldClick}, .Click = S::NumberFieldClick,
      .Make = MakeOn<TSpinEdit>, .Own = OwnNumberField, .Wire = WireNumberField},
     {.ItemType = ItemDateSelector, .Class = C::TMonthCalendar, .CommonSetUp = true,
-     .Mouse = {.Enter = S::MonthCalendarMouseEnter}, .Click = S::MonthCalendarClick,
      .Make = MakeOn<QCalendarWidget>, .Wire = WireDateSelector},
     {.ItemType = ItemTextList, .Class = C::TListBox, .Font = ApplyFont, .CommonSetUp = true,
-     .Mouse = {.Enter = S::ListBoxMouseMove}, .Click = S::ListBoxClick,
      .Make = MakeTextList, .Own = OwnTextList, .Wire = WireTextList},
     // The font goes to the browser's outer panel; browsers raise no events.
     {.ItemType = ItemWebBrowser, .Class = C::TWebBrowser, .Font = ApplyFont,
      .Make = [](ItemSetup &s) { return s.Factory.MakeWebBrowser(s); }},
     {.ItemType = ItemNone}, // the record stays in the item table; no control is made
     {.ItemType = ItemMediaPlayer, .Class = C::TPanel,
-     .Mouse = {.Enter = S::MediaPlayerMouseMove, .Click = S::MediaPlayerClick}, .Click = S::MediaPlayerClick,
      .Make = [](ItemSetup &s) { return s.Factory.MakeMediaPlayer(s); }},
     // Flash movies raise no events.
     {.ItemType = ItemFlash, .Class = C::TShockwaveFlash, .Late = true,
      .Make = [](ItemSetup &s) { return s.Factory.MakeFlash(s); }},
     {.ItemType = ItemImageButton, .Class = C::TImage, .Late = true, .Graphic = true, .CommonSetUp = true,
-     .Mouse = {.Enter = S::ImageButonMouseEnter, .Click = S::ImageButtonClick}, .Click = S::ImageButtonClick,
      .Make = MakeOn<TPicture>, .Own = ShowStretchedPicture, .Wire = WireImageButton},
     // A menu entry of the tray icon's popup menu, not a control: no place, size or font.
     {.ItemType = ItemTrayButton, .Class = C::TMenuItem,
@@ -304,6 +289,16 @@ constexpr bool InItemTypeOrder() {
 static_assert(InItemTypeOrder(), "row i is ItemType i + 1");
 
 } // namespace
+
+MouseSlots ItemKindRow::Mouse() const {
+    const KindSlotsRow *row = FindKindSlots(ItemType);
+    return row ? row->Mouse : MouseSlots{};
+}
+
+std::optional<EventSlot> ItemKindRow::Click() const {
+    const KindSlotsRow *row = FindKindSlots(ItemType);
+    return row ? row->Click : std::nullopt;
+}
 
 const ItemKindRow *FindItemKind(int32_t itemType) {
     if (itemType < 1 || itemType > static_cast<int32_t>(std::size(Rows)))

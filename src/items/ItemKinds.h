@@ -63,15 +63,15 @@ struct ItemKindRow {
     // places it and Own sets the kind's own properties. Without it, Make does the whole
     // set-up and returns the control that takes the mouse, if any.
     bool CommonSetUp = false;
-    // The slots the control's mouse events raise.
-    MouseSlots Mouse = {};
-    // The slot a click on the user's behalf raises; none where such a click raises nothing
-    // (a check box raises the slot of its checked state).
-    std::optional<EventSlot> Click = {};
     QWidget *(*Make)(ItemSetup &s) = nullptr;
     void (*Own)(ItemSetup &s, QWidget *w) = nullptr;
     // Handlers beyond the mouse: changes and clicks the control reports itself.
     void (*Wire)(ItemSetup &s, QWidget *w, ControlEvents *events) = nullptr;
+
+    // The slots the control's mouse events raise, and the slot a click on the user's behalf
+    // raises: the kind's row of items/KindSlots.
+    MouseSlots Mouse() const;
+    std::optional<EventSlot> Click() const;
 };
 
 // The row of ITEMTYPE; null for a number that is no item kind.

@@ -38,4 +38,17 @@ QString LocalFilePath(const QString &path) {
     return devices + u'/' + local[0].toLower() + u':' + rest;
 }
 
+QString UnmappedDrive(const QString &path) {
+    if (!HasDriveLetter(path))
+        return QString();
+    const QString devices = WinePrefixFolder() + QStringLiteral("/dosdevices");
+    const QString drive = path.left(2).toUpper();
+    if (!QFileInfo(devices).isDir())
+        return QStringLiteral("the drive %1 has no mapping: there is no Wine prefix folder %2").arg(drive, devices);
+    const QString link = devices + u'/' + path[0].toLower() + u':';
+    if (!QFileInfo::exists(link))
+        return QStringLiteral("the drive %1 has no mapping: %2 does not exist").arg(drive, link);
+    return QString();
+}
+
 } // namespace formrun

@@ -12,6 +12,10 @@ namespace formrun {
 // relative names without a drive) come back with only their "\" turned into "/".
 QString LocalFilePath(const QString &path);
 
+// Why PATH names no file on this machine when its drive letter has no mapping ("the drive
+// D: has no mapping: <prefix>/dosdevices/d: does not exist"); empty for any other path.
+QString UnmappedDrive(const QString &path);
+
 // A text that opens as an address or a path alike (a browser's location) is a Windows path
 // when it starts with a drive letter, or holds a "\" and no "://".
 bool IsWindowsPath(const QString &text);

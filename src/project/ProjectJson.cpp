@@ -75,16 +75,28 @@ private:
     static QString At(const QString &where, const QString &key) { return where.isEmpty() ? key : where + u'.' + key; }
 
     // Every key of OBJECT is one of KNOWN; else the first other key is named, with the known
-    // key it differs from in letter case only, when there is one.
+    // key it differs from in letter case only, or else the nearest known key when a few
+    // changes make the difference (one for each three letters of the key, at least one).
     bool OnlyKnownKeys(const QJsonObject &object, const QString &where, const QStringList &known) {
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (known.contains(it.key()))
                 continue;
             QString what = QStringLiteral("unknown key");
+            const QString keyText = it.key();
+            const QStringView key = QStringView(keyText).left(64);
+            const QString *nearest = nullptr;
+            qsizetype best = std::max<qsizetype>(1, key.size() / 3) + 1;
             for (const QString &k : known) {
-                if (k.compare(it.key(), Qt::CaseInsensitive) == 0)
-                    what += QStringLiteral(" (the key is \"%1\")").arg(k);
+                const qsizetype distance = EditDistance(key, k);
+                if (distance < best) {
+                    best = distance;
+                    nearest = &k;
+                }
             }
+            if (nearest && best == 0)
+                what += QStringLiteral(" (the key is \"%1\")").arg(*nearest);
+            else if (nearest)
+                what += QStringLiteral(" (did you mean \"%1\"?)").arg(*nearest);
             return Fail(At(where, it.key()), what);
         }
         return true;
@@ -211,7 +223,9 @@ bool JsonReader::Items(const QJsonValue &v, TProject &project) {
     if (!List(v, QStringLiteral("items"), MaxItems, QStringLiteral("items"), list))
         return false;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString where = QStringLiteral("items[%1]").arg(i);
+        // Named by its name too, when it has one: an index alone is hard to find in a long list.
+        const QJsonValue name = list[i].toObject().value(QStringLiteral("Name"));
+        const QString where = ItemPath(static_cast<int>(i), name.isString() ? name.toString() : QString());
         if (!Object(list[i], where))
             return false;
         TItem item;
@@ -276,7 +290,10 @@ bool JsonReader::Header(const QJsonObject &json, TProject &project) {
 bool JsonReader::SlotEntries(const QJsonArray &entries, const QString &where, TApplicableComponents &slot) {
     static const QStringList componentKeys{QStringLiteral("ComponentName"), QStringLiteral("ActionsCount"), QStringLiteral("Actions")};
     for (qsizetype c = 0; c < entries.size(); ++c) {
-        const QString at = where + QStringLiteral("[%1]").arg(c);
+        const QJsonValue named = entries[c].toObject().value(QStringLiteral("ComponentName"));
+        QString at = where + QStringLiteral("[%1]").arg(c);
+        if (named.isString() && !named.toString().isEmpty())
+            at += QStringLiteral(" (%1)").arg(named.toString());
         if (!Object(entries[c], at))
             return false;
         const QJsonObject e = entries[c].toObject();

@@ -234,6 +234,7 @@ private:
     const CodePage &codePage_;
     size_t pos_ = 0;
     int line_ = 0;
+    std::array<std::vector<int>, SlotCount> *entryLines_ = nullptr;
 };
 
 void Parser::ReadHeader(TProject &project) {
@@ -342,6 +343,10 @@ void Parser::ReadSlotSection(TEventTable &events) {
         if (entry.Components.size() <= static_cast<size_t>(c))
             entry.Components.resize(c + 1);
         TComponentAndAction &component = entry.Components[c];
+        std::vector<int> &lines = (*entryLines_)[slot];
+        if (lines.size() <= static_cast<size_t>(c))
+            lines.resize(c + 1);
+        lines[c] = line_ + 1;
         component.ComponentName = KeyedText("Component Name:");
         const int32_t actionsCount = KeyedInteger("Number Of Actions:");
         Limit(actionsCount, MaxActions - 1, QStringLiteral("Number Of Actions"));
@@ -366,6 +371,7 @@ void Parser::Run(TProject &project) {
         ReadItem(item);
         project.ItemTable.push_back(std::move(item));
     }
+    entryLines_ = &project.EntryLines;
     for (int s = 0; s < SlotCount; ++s) {
         ReadSlotSection(project.Events);
         project.SlotSectionsRead = s + 1;

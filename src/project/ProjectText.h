@@ -36,6 +36,9 @@ struct TProject {
     int SlotSectionsRead = 0;
     // Line numbers where each item block starts, for messages about items.
     std::vector<int> ItemLines;
+    // Per slot, the line of each entry's "Component Name:" as the last section of that slot
+    // gave it; its actions follow, ActionLineCount lines each, after "Number Of Actions:".
+    std::array<std::vector<int>, SlotCount> EntryLines;
 
     std::optional<LoadFailure> Failure;
     bool Complete() const { return !Failure.has_value(); }

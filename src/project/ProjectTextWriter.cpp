@@ -134,7 +134,7 @@ QByteArray Write(const TProject &project, const CodePage &codePage, TracedProjec
     }
 
     for (size_t i = 0; i < project.ItemTable.size(); ++i) {
-        const QString at = t ? QStringLiteral("items[%1]").arg(i) : QString();
+        const QString at = t ? ItemPath(static_cast<int>(i), project.ItemTable[i].Name) : QString();
         w.Line(QStringLiteral("---"), at);
         const QString where = t ? at + u'.' : QString();
         for (const auto &f : ItemFields())

@@ -22,25 +22,32 @@ constexpr const char *EventSlotNames[] = {
 };
 static_assert(std::size(EventSlotNames) == SlotCount, "one name per slot");
 
-// Letters to insert, delete or change to turn A into B, letter case aside.
+} // namespace
+
 qsizetype EditDistance(QStringView a, QStringView b) {
-    std::vector<qsizetype> row(static_cast<size_t>(b.size()) + 1);
+    // Two letters swapped count as one change: the commonest slip of typing a key.
+    const qsizetype width = b.size() + 1;
+    std::vector<qsizetype> d(static_cast<size_t>((a.size() + 1) * width));
+    const auto at = [&](qsizetype i, qsizetype j) -> qsizetype & { return d[static_cast<size_t>(i * width + j)]; };
+    const auto same = [](QChar x, QChar y) { return x.toCaseFolded() == y.toCaseFolded(); };
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        at(i, 0) = i;
     for (qsizetype j = 0; j <= b.size(); ++j)
-        row[static_cast<size_t>(j)] = j;
+        at(0, j) = j;
     for (qsizetype i = 1; i <= a.size(); ++i) {
-        qsizetype diagonal = row[0];
-        row[0] = i;
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const qsizetype above = row[static_cast<size_t>(j)];
-            const bool same = a[i - 1].toCaseFolded() == b[j - 1].toCaseFolded();
-            row[static_cast<size_t>(j)] = std::min({above + 1, row[static_cast<size_t>(j - 1)] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
         }
     }
-    return row[static_cast<size_t>(b.size())];
+    return at(a.size(), b.size());
 }
 
-} // namespace
+QString ItemPath(int index, QStringView name) {
+    const QString at = QStringLiteral("items[%1]").arg(index);
+    return name.isEmpty() ? at : at + QStringLiteral(" (") + name.toString() + u')';
+}
 
 QString EventSlotName(int slot) {
     return slot >= 0 && slot < SlotCount ? QString::fromLatin1(EventSlotNames[slot]) : QString();

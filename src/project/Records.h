@@ -148,6 +148,14 @@ std::optional<int> EventSlotByName(QStringView name);
 // in place of a name that is no slot.
 QString NearestEventSlotName(QStringView name);
 
+// Letters to insert, delete or change to turn A into B, letter case aside: how near a
+// misspelt name is to a known one.
+qsizetype EditDistance(QStringView a, QStringView b);
+
+// An item as JSON paths and messages name it: "items[23] (imgLogo)", the index alone for an
+// item without a name.
+QString ItemPath(int index, QStringView name);
+
 // Indexed by slot number. Every record starts empty: empty names and zero counts.
 struct TEventTable {
     std::array<TApplicableComponents, EventTableSize> Slots;

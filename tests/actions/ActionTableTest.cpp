@@ -1,5 +1,6 @@
 #include "actions/ActionExecutor.h"
 #include "actions/ActionTable.h"
+#include "actions/ProjectCheck.h"
 
 #include "support/FormFixture.h"
 
@@ -39,6 +40,23 @@ TEST(ActionTable, EveryIdHasExactlyOneRowAndNoOtherIdHasOne) {
 }
 
 // The unused IDs are one row without a handler; every other row performs something.
+// The project check knows which field names an operation's target: it must be the field
+// the operation reads as a name, for every ID, and none for an operation that reads none.
+TEST(ActionTable, TheProjectCheckLooksAtTheFieldEachOperationReadsAsItsTarget) {
+    for (int32_t id = -1; id <= LastId + 1; ++id) {
+        const ActionRow *row = FindActionRow(id);
+        const char *nameField = nullptr;
+        for (int r = 0; row && r < MaxActionParameters; ++r) {
+            const ActionParameter &read = row->Reads[r];
+            if (read.Field && std::strncmp(read.Field, "Param", 5) == 0 && read.Meaning && std::strstr(read.Meaning, "name"))
+                nameField = read.Field;
+        }
+        const char *checked = TargetField(id);
+        EXPECT_EQ(checked ? std::string(checked) : std::string(), nameField ? std::string(nameField) : std::string())
+            << "ID " << id;
+    }
+}
+
 TEST(ActionTable, OnlyTheUnusedIdsHaveNoHandler) {
     for (int32_t id = 0; id <= LastId; ++id) {
         const ActionRow &row = *FindActionRow(id);

@@ -84,7 +84,7 @@ TEST_F(NetworkActions, MailWithStartTlsAndLogin) {
     EXPECT_EQ(received.Attachments[0], std::make_pair(QStringLiteral("first.txt"), QByteArray("first")));
     EXPECT_EQ(received.Attachments[1], std::make_pair(QStringLiteral("second.txt"), QByteArray("second")));
 
-    EXPECT_TRUE(run.Err.contains("action 17 ended")) << run.Err.constData();
+    EXPECT_TRUE(run.Err.contains("SendMail (ActionID 17) ended")) << run.Err.constData();
     EXPECT_FALSE(run.Err.contains("s3cret-pw")) << run.Err.constData();
     EXPECT_FALSE(run.Err.contains("not-the-pw")) << run.Err.constData();
 }

@@ -8,6 +8,7 @@
 #include "support/VirtualDisplay.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace formrun::test {
 namespace {
@@ -118,8 +119,9 @@ TEST_F(SelfRaising, ChangeSlotsThatFeedEachOtherEndAtTheNestingBound) {
                                   {EventSlot::CheckBoxUnchecked, QStringLiteral("Box"), {check}}});
     const EngineRun flipped = RunDiagnosed(flipping);
     ASSERT_TRUE(flipped.Process.ExitedWith(0)) << flipped.Process.Err.constData();
-    EXPECT_TRUE(flipped.Process.Err.contains("slot 1")) << flipped.Process.Err.constData();
-    EXPECT_TRUE(flipped.Process.Err.contains("of Box dropped: dispatch nested 64 deep")) << flipped.Process.Err.constData();
+    EXPECT_TRUE(QString::fromUtf8(flipped.Process.Err)
+                    .contains(QRegularExpression(QStringLiteral("CheckBox(Checked|Unchecked)\\[\\d+\\] of Box dropped: dispatch nested 64 deep"))))
+        << flipped.Process.Err.constData();
     EXPECT_FALSE(flipped.Inspect.isEmpty());
 
     // Two text fields whose change slots set each other from the other's value and a
@@ -140,7 +142,8 @@ TEST_F(SelfRaising, ChangeSlotsThatFeedEachOtherEndAtTheNestingBound) {
                                  {EventSlot::TextFieldChange, QStringLiteral("B"), {writeB, setA}}});
     const EngineRun fed = RunDiagnosed(feeding);
     ASSERT_TRUE(fed.Process.ExitedWith(0)) << fed.Process.Err.constData();
-    EXPECT_TRUE(fed.Process.Err.contains("slot 25 of ")) << fed.Process.Err.constData();
+    EXPECT_TRUE(QString::fromUtf8(fed.Process.Err).contains(QRegularExpression(QStringLiteral("TextFieldChange\\[\\d+\\] of [AB] dropped"))))
+        << fed.Process.Err.constData();
     const QString a = Component(fed.Inspect, QStringLiteral("A")).value(QStringLiteral("Text")).toString();
     const QString b = Component(fed.Inspect, QStringLiteral("B")).value(QStringLiteral("Text")).toString();
     // Nested changes up to the bound: "x", then "xa", "xab", ... each field holding its last value.

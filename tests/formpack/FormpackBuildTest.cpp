@@ -5,6 +5,7 @@
 #include "project/CodePageRecord.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,13 @@ TEST_F(FormpackBuild, AMissingNamedFileIsAnErrorNamingIt) {
         EXPECT_NE(run.ExitCode, 0);
         EXPECT_TRUE(run.Err.contains(missing.toUtf8())) << run.Err.constData();
         EXPECT_EQ(run.Err.trimmed().count('\n'), 0) << run.Err.constData();
+        // The shape of every build message: the project, the JSON path of the field that
+        // names the file, the reason.
+        const QRegularExpression shape(QStringLiteral("^formpack: %1: (header\\.(Icon|BGImage|SplashPath)|items\\[\\d+\\] "
+                                                      "\\((PicA|PicB|Movie|Go)\\)\\.(Location|MouseOffLocation|"
+                                                      "MouseOnLocation|MouseDownLocation)): \\S")
+                                           .arg(QRegularExpression::escape(project)));
+        EXPECT_TRUE(shape.match(QString::fromUtf8(run.Err)).hasMatch()) << run.Err.constData();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
@@ -166,6 +174,18 @@ TEST_F(FormpackBuild, AProjectNamingNoIconIsRefused) {
     EXPECT_TRUE(run.Finished);
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_TRUE(run.Err.contains("icon")) << run.Err.constData();
+    EXPECT_TRUE(run.Err.startsWith("formpack: " + project.toUtf8() + ": header.Icon: ")) << run.Err.constData();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// The picture that is there but is no picture names its field like the missing one does.
+TEST_F(FormpackBuild, AnIconThatIsNoPictureIsNamedByItsField) {
+    const QString project = WriteFile(Path(QStringLiteral("p.json")), R"({"header": {"Icon": "C:\\i\\app.ico"}})");
+    WriteFile(Path(QStringLiteral("app.ico")), "not a picture");
+    const QString out = Path(QStringLiteral("app"));
+    const ProgramRun run = Formpack({QStringLiteral("build"), project, QStringLiteral("--engine"), FakeEngine(), QStringLiteral("-o"), out});
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_TRUE(run.Err.startsWith("formpack: " + project.toUtf8() + ": header.Icon: ")) << run.Err.constData();
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 

@@ -3,6 +3,7 @@
 
 #include "FormpackFixtures.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -195,6 +196,127 @@ TEST_F(FormpackCheck, TheEnginesVerdictCaseByCase) {
             EXPECT_TRUE(engine.Err.contains("no package at the end of the file")) << engine.Err.constData();
         }
     }
+}
+
+// A project that loads whole but holds a mistake of each weight: an action aimed at an item
+// that is not there (a warning: the action ends) and a name taken twice (an error: the
+// second item is never made).
+const char *const MistakenProject = R"({
+  "header": {"Icon": "C:\\i\\icon.ico"},
+  "items": [{"ItemType": 1, "Name": "Ok"}, {"ItemType": 3, "Name": "ok"}],
+  "events": {"ButtonClick": [{"ComponentName": "Ok", "Actions": [{"ActionID": 45, "Param5": "Missing"}]}]}
+})";
+
+// Each finding is one line: the file, the JSON path with the item's or entry's name, for a
+// project text or a package the line too, the weight and the reason.
+TEST_F(FormpackCheck, ReferenceMistakesAreNamedByPathAndLineAsErrorsOrWarnings) {
+    const QByteArray text = ProjectTextFromJson(MistakenProject);
+    const QString json = Write(QStringLiteral("p.json"), MistakenProject);
+    const QString txt = Write(QStringLiteral("project.txt"), text);
+    const QString app = Write(QStringLiteral("app"), QByteArray(40, 'E') + PackageFor(text, {{QStringLiteral("icon.ico"), IconBytes()}}));
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QString &file : {json, txt, app}) {
+        SCOPED_TRACE(file.toStdString());
+        const ProgramRun run = Check(file);
+        EXPECT_TRUE(run.ExitedWith(1)) << run.Err.constData();
+        const QStringList said = QString::fromUtf8(run.Err).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(said.size(), 2) << run.Err.constData();
+        const bool fromJson = file == json;
+        const struct {
+            QString path;
+            const char *level;
+            QByteArray value; // what the line named holds
+        } expected[] = {
+            {QStringLiteral("items[1] (ok).Name"), "error", "ok"},
+            {QStringLiteral("events.ButtonClick[0] (Ok).Actions[0].Param5"), "warning", "Param5:Missing"},
+        };
+        for (int i = 0; i < 2; ++i) {
+            const QRegularExpression shape(QStringLiteral("^%1: (line (\\d+): )?%2: %3: \\S")
+                                               .arg(QRegularExpression::escape(file), QRegularExpression::escape(expected[i].path),
+                                                    QLatin1String(expected[i].level)));
+            const QRegularExpressionMatch match = shape.match(said[i]);
+            ASSERT_TRUE(match.hasMatch()) << said[i].toStdString();
+            EXPECT_EQ(match.hasCaptured(2), !fromJson) << said[i].toStdString();
+            if (!fromJson) {
+                const int line = match.captured(2).toInt();
+                ASSERT_TRUE(line >= 1 && line <= lines.size());
+                EXPECT_EQ(lines[line - 1].trimmed(), expected[i].value) << said[i].toStdString();
+            }
+        }
+    }
+}
+
+// Errors make the exit 1; warnings are said but pass, unless --strict.
+TEST_F(FormpackCheck, WarningsFailOnlyWhenStrict) {
+    const struct {
+        const char *name;
+        const char *json;
+        bool strict;
+        int exit;
+        const char *says; // empty: nothing said
+    } cases[] = {
+        {"clean", R"({"items": [{"ItemType": 1, "Name": "Ok"}]})", false, 0, ""},
+        {"clean, strict", R"({"items": [{"ItemType": 1, "Name": "Ok"}]})", true, 0, ""},
+        {"a warning", R"({"items": [{"ItemType": 1, "Name": "Ok", "ParentName": "Nowhere"}]})", false, 0, ": warning: "},
+        {"a warning, strict", R"({"items": [{"ItemType": 1, "Name": "Ok", "ParentName": "Nowhere"}]})", true, 1, ": warning: "},
+        {"an error", R"({"items": [{"ItemType": 99, "Name": "Ok"}]})", false, 1, ": error: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Write(QStringLiteral("p.json"), c.json);
+        QStringList arguments{QStringLiteral("check"), file};
+        if (c.strict)
+            arguments << QStringLiteral("--strict");
+        const ProgramRun run = Formpack(arguments);
+        EXPECT_TRUE(run.ExitedWith(c.exit)) << run.ExitCode << run.Err.constData();
+        if (*c.says)
+            EXPECT_TRUE(run.Err.contains(c.says)) << run.Err.constData();
+        else
+            EXPECT_TRUE(run.Err.isEmpty()) << run.Err.constData();
+    }
+}
+
+// check --assets gives build's verdict on the files, word for word, without packing.
+TEST_F(FormpackCheck, AssetsGetTheVerdictBuildGives) {
+    const QString project = Write(QStringLiteral("p.json"), R"({
+      "header": {"Icon": "C:\\i\\app.ico"},
+      "items": [{"ItemType": 2, "Name": "imgLogo", "Location": "C:\\art\\logo.png"}]})");
+    const QString assets = dir_.filePath(QStringLiteral("assets"));
+    QDir().mkpath(assets);
+    WriteFile(assets + QStringLiteral("/app.ico"), IconBytes());
+    const QString engine = Write(QStringLiteral("engine"), QByteArray(64, 'E'));
+    const auto build = [&] {
+        return Formpack({QStringLiteral("build"), project, QStringLiteral("--assets"), assets, QStringLiteral("--engine"), engine,
+                         QStringLiteral("-o"), dir_.filePath(QStringLiteral("out"))});
+    };
+    const auto check = [&] { return Formpack({QStringLiteral("check"), project, QStringLiteral("--assets"), assets}); };
+
+    // The picture is missing: the same one line, the field named.
+    const ProgramRun built = build();
+    const ProgramRun checked = check();
+    ASSERT_FALSE(built.ExitedWith(0));
+    EXPECT_TRUE(checked.ExitedWith(1)) << checked.Err.constData();
+    EXPECT_TRUE(built.Err.contains("items[0] (imgLogo).Location: ")) << built.Err.constData();
+    EXPECT_EQ(checked.Err, built.Err.mid(built.Err.indexOf(' ') + 1));
+    // Without --assets the project itself has no mistake.
+    EXPECT_TRUE(Check(project).ExitedWith(0));
+
+    // An icon that is no picture.
+    WriteFile(assets + QStringLiteral("/logo.png"), PngBytes(2, 2, 0xff0000));
+    WriteFile(assets + QStringLiteral("/app.ico"), "no icon");
+    const ProgramRun badIcon = check();
+    EXPECT_TRUE(badIcon.ExitedWith(1));
+    EXPECT_TRUE(badIcon.Err.contains(": header.Icon: ")) << badIcon.Err.constData();
+
+    // Everything there: both pass.
+    WriteFile(assets + QStringLiteral("/app.ico"), IconBytes());
+    EXPECT_TRUE(check().ExitedWith(0)) << check().Err.constData();
+    EXPECT_TRUE(build().ExitedWith(0));
+
+    // An application carries its files: --assets has nothing to check there.
+    const ProgramRun onPackage = Formpack({QStringLiteral("check"), dir_.filePath(QStringLiteral("out")), QStringLiteral("--assets"), assets});
+    EXPECT_TRUE(onPackage.ExitedWith(1));
+    EXPECT_TRUE(onPackage.Err.contains("--assets")) << onPackage.Err.constData();
 }
 
 // A FILE that is no regular file is refused at once, never waited on.

@@ -50,6 +50,30 @@ TEST(WindowsPathsWithoutPrefix, DriveLetterNamesNoFile) {
     EXPECT_EQ(LocalFilePath(QStringLiteral("/tmp\\x.txt")), "/tmp/x.txt");
 }
 
+// Why a path names no file: its drive has no link, or there is no dosdevices folder at all.
+// Paths with a mapped drive, and paths of this system, have no such reason.
+TEST(WindowsPathsWithoutPrefix, AnUnmappedDriveIsSaidAsSuch) {
+    ScopedWinePrefix wine;
+    const QString devices = wine.File(QStringLiteral("dosdevices"));
+    EXPECT_EQ(UnmappedDrive(QStringLiteral("C:\\x.txt")),
+              QStringLiteral("the drive C: has no mapping: there is no Wine prefix folder %1").arg(devices));
+    ASSERT_TRUE(QDir().mkpath(devices + QStringLiteral("/c:")));
+    const struct {
+        const char *path;
+        QString says;
+    } cases[] = {
+        {"C:\\x.txt", QString()},
+        {"c:x.txt", QString()},
+        {"d:\\data\\x.txt", QStringLiteral("the drive D: has no mapping: %1/d: does not exist").arg(devices)},
+        {"Z:", QStringLiteral("the drive Z: has no mapping: %1/z: does not exist").arg(devices)},
+        {"/home/u/x.txt", QString()},
+        {"sub\\x.txt", QString()},
+        {"1:\\x", QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UnmappedDrive(QString::fromLatin1(c.path)), c.says) << c.path;
+}
+
 // A drive letter reaches the file through the prefix's link, as a Windows program there would.
 TEST(WindowsPathFiles, TextFileReadThroughTheDriveLink) {
     ScopedWinePrefix wine;

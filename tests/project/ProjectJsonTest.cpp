@@ -61,6 +61,32 @@ TEST(ProjectFromJson, AFieldOfTheWrongTypeIsNamed) {
     }
 }
 
+// A path names the item and the entry by name as well as by index, and a misspelt key gets
+// the nearest known key: a letter wrong, left out or two swapped, whatever the letter case.
+TEST(ProjectFromJson, PathsNameTheirItemAndEntryAndAKeyTypoGetsTheNearestKey) {
+    const struct {
+        const char *json;
+        const char *error;
+    } cases[] = {
+        {R"({"items": [{}, {"Name": "imgLogo", "Width": "wide"}]})", "items[1] (imgLogo).Width: not a 32-bit integer"},
+        {R"({"items": [{"Name": "imgLogo", "Widht": 5}]})", "items[0] (imgLogo).Widht: unknown key (did you mean \"Width\"?)"},
+        {R"({"items": [{"Name": "imgLogo", "Heigt": 5}]})", "items[0] (imgLogo).Heigt: unknown key (did you mean \"Height\"?)"},
+        {R"({"items": [{"Name": 7}]})", "items[0].Name: not a text"},
+        {R"({"header": {"Titel": "x"}})", "header.Titel: unknown key (did you mean \"Title\"?)"},
+        {R"({"header": {"bgcolour": "clRed"}})", "header.bgcolour: unknown key (did you mean \"BGColor\"?)"},
+        {R"({"items": [{"Font": "Arial"}]})", "items[0].Font: unknown key"},
+        {R"({"events": {"ButtonClick": [{"ComponentName": "Ok", "Actions": [{"ActionID": 1, "Parm5": "x"}]}]}})",
+         "events.ButtonClick[0] (Ok).Actions[0].Parm5: unknown key (did you mean \"Param5\"?)"},
+        {R"({"events": {"ButtonClick": [{"ComponentName": "Ok", "Actions": [{"ActionID": "one"}]}]}})",
+         "events.ButtonClick[0] (Ok).Actions[0].ActionID: not a 32-bit integer"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(FromJson(c.json, &error)) << c.json;
+        EXPECT_EQ(error.toStdString(), std::string(c.error)) << c.json;
+    }
+}
+
 TEST(ProjectFromJson, ListsLongerThanTheLoaderHoldsAreNamed) {
     auto many = [](const char *key, int count, const char *entry) {
         QByteArray json = "{\"" + QByteArray(key) + "\": [";

@@ -75,7 +75,7 @@ TEST(ProjectTextWriter, EveryLineKnowsItsJsonPath) {
     EXPECT_EQ(traced.LinePaths[16], QStringLiteral("menu"));
     EXPECT_EQ(pathOf("FileMenu"), QStringLiteral("menu[0].Name"));
     EXPECT_EQ(pathOf("QuitEntry"), QStringLiteral("menu[0].Items[0].Name"));
-    EXPECT_EQ(pathOf("---"), QStringLiteral("items[0]"));
+    EXPECT_EQ(pathOf("---"), QStringLiteral("items[0] (Ok)"));
     EXPECT_EQ(pathOf("Function Number:1\r"), QStringLiteral("events[1]"));
     EXPECT_EQ(pathOf("Component Name:Ok"), QStringLiteral("events[1].Components[0].ComponentName"));
     const int second = static_cast<int>(lines.indexOf("ActionID:4\r"));

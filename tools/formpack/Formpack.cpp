@@ -1,9 +1,11 @@
 #include "Formpack.h"
 
+#include "actions/ProjectCheck.h"
 #include "project/CodePageRecord.h"
 #include "project/FileSectionPlan.h"
 #include "project/LoadVerdict.h"
 #include "project/PackageContainer.h"
+#include "project/ProjectFields.h"
 #include "project/ProjectJson.h"
 #include "project/ProjectTextWriter.h"
 #include "platform/CodePage.h"
@@ -73,6 +75,26 @@ QString WhereNamed(const PlannedEntry &entry) {
     case PlannedEntry::ImageButtonOn: return QStringLiteral("its MouseOnLocation");
     case PlannedEntry::ImageButtonDown: return QStringLiteral("its MouseDownLocation");
     default: return QStringLiteral("its Location");
+    }
+}
+
+// The JSON path of the field that names ENTRY's file: "header.Icon", "items[3] (Logo).Location".
+QString JsonPathOf(const PlannedEntry &entry, const TProject &project) {
+    const auto item = [&](const char *field) {
+        const QString name = entry.ItemIndex >= 0 && entry.ItemIndex < static_cast<int>(project.ItemTable.size())
+                                 ? project.ItemTable[entry.ItemIndex].Name
+                                 : QString();
+        return ItemPath(entry.ItemIndex, name) + u'.' + QLatin1String(field);
+    };
+    switch (entry.EntryKind) {
+    case PlannedEntry::Icon: return QStringLiteral("header.Icon");
+    case PlannedEntry::Background: return QStringLiteral("header.BGImage");
+    case PlannedEntry::Splash: return QStringLiteral("header.SplashPath");
+    case PlannedEntry::ImageButtonOff: return item("MouseOffLocation");
+    case PlannedEntry::ImageButtonOn: return item("MouseOnLocation");
+    case PlannedEntry::ImageButtonDown: return item("MouseDownLocation");
+    case PlannedEntry::Player: return QStringLiteral("--player");
+    default: return item("Location");
     }
 }
 
@@ -166,6 +188,11 @@ std::optional<ProjectSource> ReadProjectSource(const QString &path, const CodePa
 
 std::optional<QByteArray> BuildPackage(const ProjectSource &source, const QString &assets, const QString &player,
                                        QString *error, QStringList *notes) {
+    // Every message: "PROJECT: JSON-PATH: reason", the path of the field that names the file.
+    const auto fail = [&](const PlannedEntry &entry, const QString &reason) {
+        *error = QStringLiteral("%1: %2: %3").arg(source.Name, JsonPathOf(entry, source.Project), reason);
+        return std::nullopt;
+    };
     QByteArray section;
     QString iconPath;
     for (const PlannedEntry &entry : PlanFileSection(source.Project)) {
@@ -184,10 +211,9 @@ std::optional<QByteArray> BuildPackage(const ProjectSource &source, const QStrin
             // project that names none takes it from "icon.ico", the name unpack gives it.
             path = QDir(assets).filePath(QStringLiteral("icon.ico"));
             if (!QFileInfo(path).isFile()) {
-                *error = QStringLiteral("the project names no icon file (%1 is empty) and the assets folder holds no "
-                                        "icon.ico; the application needs an icon")
-                             .arg(WhereNamed(entry));
-                return std::nullopt;
+                return fail(entry, QStringLiteral("the project names no icon file (%1 is empty) and the assets folder "
+                                                  "holds no icon.ico; the application needs an icon")
+                                       .arg(WhereNamed(entry)));
             }
         }
         if (entry.EntryKind == PlannedEntry::Icon)
@@ -199,18 +225,23 @@ std::optional<QByteArray> BuildPackage(const ProjectSource &source, const QStrin
         QString why;
         const auto bytes = ReadRegularFile(path, &why);
         if (!bytes) {
-            *error = QStringLiteral("%1 \"%2\": %3").arg(entry.Label, path, why);
-            return std::nullopt;
+            const QString named = entry.BuilderPath.isEmpty() ? QString()
+                                                              : QStringLiteral(" (for \"%1\")").arg(entry.BuilderPath);
+            return fail(entry, QStringLiteral("the %1 \"%2\"%3: %4").arg(entry.Label, path, named, why));
         }
         AppendFileEntry(section, *bytes);
     }
     // The package must load whole in the engine: the same verdict `check` gives.
     if (const auto stop = LoadVerdict(source.Project, std::string_view(section.constData(), static_cast<size_t>(section.size())))) {
-        if (stop->Line > 0)
-            *error = source.FromJson ? QStringLiteral("%1: %2").arg(source.Name, stop->Reason)
-                                     : QStringLiteral("%1:%2: %3").arg(source.Name).arg(stop->Line).arg(stop->Reason);
+        // Past the project text, the verdict stops only at a header line (the background
+        // colour) or at the icon.
+        const auto &header = HeaderFields();
+        if (stop->Line > 0 && source.FromJson && stop->Line <= static_cast<int>(header.size()))
+            *error = QStringLiteral("%1: header.%2: %3").arg(source.Name, QLatin1String(header[stop->Line - 1].Key), stop->Reason);
+        else if (stop->Line > 0)
+            *error = QStringLiteral("%1:%2: %3").arg(source.Name).arg(stop->Line).arg(stop->Reason);
         else
-            *error = QStringLiteral("icon \"%1\": %2").arg(iconPath, stop->Reason);
+            *error = QStringLiteral("%1: header.Icon: the icon \"%2\": %3").arg(source.Name, iconPath, stop->Reason);
         return std::nullopt;
     }
     return ComposePackage(source.Text, section);
@@ -226,7 +257,7 @@ bool BuildCommand(const BuildOptions &options, const CodePage &codePage, QString
         return false;
     }
     if (!options.Player.isEmpty() && !HasMediaItem(source->Project)) {
-        *error = QStringLiteral("--player: the project has no media item, so its package carries no player");
+        *error = QStringLiteral("%1: --player: the project has no media item, so its package carries no player").arg(options.Project);
         return false;
     }
     const auto package = BuildPackage(*source, assets, options.Player, error, notes);
@@ -254,6 +285,7 @@ struct Loaded {
     std::optional<Package> FromPackage;
     QByteArray Text;
     TProject Project;
+    bool FromJson = false;
 };
 
 std::optional<Loaded> LoadFile(const QString &file, const CodePage &codePage, QString *error) {
@@ -269,6 +301,7 @@ std::optional<Loaded> LoadFile(const QString &file, const CodePage &codePage, QS
         if (!source)
             return std::nullopt;
         loaded.Text = source->Text;
+        loaded.FromJson = true;
     } else if (bytes->contains('\0')) {
         // A project text never holds a NUL byte; an executable or a cut package does.
         *error = file + QStringLiteral(": no package at the end of the file, and it is no project text");
@@ -470,12 +503,12 @@ std::optional<QByteArray> DumpCommand(const QString &file, const CodePage &codeP
     return QJsonDocument(ProjectToJson(loaded->Project)).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QString> CheckCommand(const QString &file, const CodePage &codePage, QString *error) {
-    const auto loaded = LoadFile(file, codePage, error);
-    if (!loaded)
-        return std::nullopt;
-    const TProject &project = loaded->Project;
-    if (!loaded->FromPackage) {
+namespace {
+
+// The first problem of LOADED by the engine's own verdict; empty when it loads whole.
+QString LoadProblem(const Loaded &loaded) {
+    const TProject &project = loaded.Project;
+    if (!loaded.FromPackage) {
         // A project text alone: its own failure, and the background colour the engine reads
         // with the file section.
         if (project.Failure)
@@ -484,7 +517,7 @@ std::optional<QString> CheckCommand(const QString &file, const CodePage &codePag
             return LoadFailureText(*stop);
         return QString();
     }
-    const std::string_view section = loaded->FromPackage->FileSection();
+    const std::string_view section = loaded.FromPackage->FileSection();
     // The engine's verdict first: where it stops loading.
     if (const auto stop = LoadVerdict(project, section))
         return LoadFailureText(*stop);
@@ -505,6 +538,54 @@ std::optional<QString> CheckCommand(const QString &file, const CodePage &codePag
     if (left > 0)
         return QStringLiteral("file section: %1 bytes follow the last entry").arg(left);
     return QString();
+}
+
+} // namespace
+
+std::optional<CheckReport> CheckCommand(const QString &file, const CodePage &codePage, const CheckOptions &options,
+                                        QString *error) {
+    const auto loaded = LoadFile(file, codePage, error);
+    if (!loaded)
+        return std::nullopt;
+    CheckReport report;
+    if (const QString problem = LoadProblem(*loaded); !problem.isEmpty()) {
+        report.Lines << QStringLiteral("%1: %2").arg(file, problem);
+        report.Errors = 1;
+        return report;
+    }
+    if (!options.Assets.isEmpty()) {
+        if (loaded->FromPackage) {
+            *error = QStringLiteral("--assets: %1 is an application that carries its files; --assets goes with a project").arg(file);
+            return std::nullopt;
+        }
+        if (!QFileInfo(options.Assets).isDir()) {
+            *error = options.Assets + QStringLiteral(": not a folder");
+            return std::nullopt;
+        }
+        // The very packing build does, so that the verdict is build's.
+        ProjectSource source;
+        source.Text = loaded->Text;
+        source.Project = loaded->Project;
+        source.Name = file;
+        source.FromJson = loaded->FromJson;
+        QString problem;
+        if (!BuildPackage(source, options.Assets, QString(), &problem)) {
+            report.Lines << problem;
+            report.Errors = 1;
+            return report;
+        }
+    }
+    for (const CheckFinding &finding : CheckProject(loaded->Project)) {
+        const bool isError = finding.Level == CheckLevel::Error;
+        (isError ? report.Errors : report.Warnings) += 1;
+        const QString path = JsonPathOf(finding.Place, loaded->Project);
+        const QString where = loaded->FromJson
+                                  ? path
+                                  : QStringLiteral("line %1: %2").arg(TextLineOf(finding.Place, loaded->Project)).arg(path);
+        report.Lines << QStringLiteral("%1: %2: %3: %4")
+                            .arg(file, where, isError ? QStringLiteral("error") : QStringLiteral("warning"), finding.Reason);
+    }
+    return report;
 }
 
 } // namespace formrun

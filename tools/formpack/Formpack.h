@@ -64,9 +64,26 @@ bool UnpackCommand(const QString &file, const QString &dir, const CodePage &code
 // form) as JSON.
 std::optional<QByteArray> DumpCommand(const QString &file, const CodePage &codePage, QString *error);
 
-// Empty when FILE loads whole, as the engine's own verdict says, and its file section holds
-// every file the project names and nothing more; else the first problem: "line N: reason"
-// or "file section: ...".
-std::optional<QString> CheckCommand(const QString &file, const CodePage &codePage, QString *error);
+struct CheckOptions {
+    // With a project: the folder its files come from, checked as build takes them.
+    QString Assets;
+};
+
+// What check says about a file: a line each, "FILE: WHERE: error: reason" or "...: warning:
+// ...". A stop of loading comes alone, as "FILE: line N: reason" or "FILE: file section:
+// ...", and counts as an error.
+struct CheckReport {
+    QStringList Lines;
+    int Errors = 0;
+    int Warnings = 0;
+};
+
+// The engine's own verdict on FILE (it loads whole, its file section holds every file the
+// project names and nothing more; with ASSETS, a project's files are there as build wants
+// them), then, when it loads, the project check: every reference that names nothing and
+// every record the engine would not make, each named by its JSON path (a JSON project) or
+// by its line and path (a project text or a package).
+std::optional<CheckReport> CheckCommand(const QString &file, const CodePage &codePage, const CheckOptions &options,
+                                        QString *error);
 
 } // namespace formrun

@@ -49,11 +49,14 @@ const char *const Usage =
     "        Print what the loader holds after reading FILE, as JSON: the header lines\n"
     "        read, the menu and the items, the event slots that hold entries by name, and\n"
     "        \"failure\" with the line and reason when loading stops.\n"
-    "  check FILE\n"
+    "  check FILE [--assets DIR] [--strict]\n"
     "        Exit 0 when the engine loads FILE whole (its own verdict: the project text,\n"
     "        the icon, the background colour) and its file section holds every file the\n"
     "        project names; else print \"FILE: line N: reason\" or \"FILE: file section:\n"
-    "        ...\" and exit 1.\n"
+    "        ...\" and exit 1. --assets DIR checks a project's files as build takes them.\n"
+    "        Then each reference that names nothing and each record the engine would\n"
+    "        not make, named by its JSON path (and line): \"FILE: PATH: error: ...\" or\n"
+    "        \"...: warning: ...\". Errors exit 1, warnings too with --strict.\n"
     "\n"
     "FILE is an application with a package at its end, or a project text or its JSON form\n"
     "(dump and check). A file with neither is \"no package at the end of the file\".\n"
@@ -194,19 +197,29 @@ int main(int argc, char *argv[]) {
                       "Exit 0 when the engine loads FILE whole, by the engine's own verdict (the project text, then the\n"
                       "icon entry, then the background colour), and its file section holds every file the project\n"
                       "names and nothing more. Else print the first problem, \"FILE: line N: reason\" or\n"
-                      "\"FILE: file section: ...\", and exit 1."),
+                      "\"FILE: file section: ...\", and exit 1.\n"
+                      "A project that loads is checked further, each finding one line naming the record by its JSON path\n"
+                      "(and its line, for a project text or a package) as an error (a record the engine does not make:\n"
+                      "an unknown ItemType, an item name that is no identifier or is taken) or a warning (it loads, but\n"
+                      "never works as written: an action or a condition naming no item, an entry naming no component\n"
+                      "that raises its slot, a ParentName naming no tab page, a tab menu after the items on its pages,\n"
+                      "an ActionID or ConditionID that names nothing, a timer enabled with no interval). Errors make\n"
+                      "the exit 1; warnings too with --strict."),
                   QStringLiteral("FILE"));
+        const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("With a project: the folder its files come from; check gives build's verdict on them."), QStringLiteral("DIR"));
+        const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("Warnings count as errors: exit 1 on any."));
+        c.parser.addOptions({assets, strict});
         if (auto done = c.Parse(args, name, 1))
             return *done;
         const QString file = c.parser.positionalArguments().first();
-        const auto problem = CheckCommand(file, *c.page, &error);
-        if (!problem)
+        CheckOptions options;
+        options.Assets = c.parser.value(assets);
+        const auto report = CheckCommand(file, *c.page, options, &error);
+        if (!report)
             return Fail(error);
-        if (!problem->isEmpty()) {
-            Print(stderr, QStringLiteral("%1: %2\n").arg(file, *problem));
-            return 1;
-        }
-        return 0;
+        for (const QString &line : report->Lines)
+            Print(stderr, line + u'\n');
+        return report->Errors > 0 || (c.parser.isSet(strict) && report->Warnings > 0) ? 1 : 0;
     }
     if (name == QStringLiteral("schema")) {
         if (args.size() == 2 && (args[1] == QStringLiteral("--help") || args[1] == QStringLiteral("-h"))) {
