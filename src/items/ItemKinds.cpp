@@ -199,9 +199,12 @@ void WireTextField(ItemSetup &s, QWidget *w, ControlEvents *) {
 
 // Minimum and maximum both 0: every value is taken.
 void OwnNumberField(ItemSetup &, QWidget *w) { static_cast<QSpinBox *>(w)->setRange(INT_MIN, INT_MAX); }
-void WireNumberField(ItemSetup &s, QWidget *w, ControlEvents *) {
+void WireNumberField(ItemSetup &s, QWidget *w, ControlEvents *events) {
+    auto *spin = static_cast<TSpinEdit *>(w);
     // Every real change of the text, a number or not.
-    QObject::connect(static_cast<TSpinEdit *>(w), &TSpinEdit::TextChanged, w, s.Raiser(S::NumberFieldChange, w));
+    QObject::connect(spin, &TSpinEdit::TextChanged, w, s.Raiser(S::NumberFieldChange, w));
+    // The arrows change the value; they are not the field's to click or move over.
+    events->InnerControl = [spin](QPoint at) { return spin->OnArrows(at); };
 }
 
 void WireDateSelector(ItemSetup &s, QWidget *w, ControlEvents *) {
@@ -258,7 +261,7 @@ constexpr ItemKindRow Rows[] = {
      .Make = MakeCheckListBox, .Own = OwnCheckListBox, .Wire = WireCheckListBox},
     {.ItemType = ItemTextField, .Class = C::TEdit, .Font = ApplyFont, .CommonSetUp = true,
      .Mouse = {.Move = S::TextFieldMouseMove, .Click = S::TextFieldClick}, .Click = S::TextFieldClick,
-     .Make = MakeOn<QLineEdit>, .Own = OwnTextField, .Wire = WireTextField},
+     .Make = MakeOn<TEdit>, .Own = OwnTextField, .Wire = WireTextField},
     {.ItemType = ItemNumberField, .Class = C::TSpinEdit, .Font = ApplyFont, .CommonSetUp = true,
      .Mouse = {.Move = S::NumberFieldMouseMove, .Click = S::NumberFieldClick}, .Click = S::NumberFieldClick,
      .Make = MakeOn<TSpinEdit>, .Own = OwnNumberField, .Wire = WireNumberField},

@@ -140,6 +140,72 @@ TEST_F(RealInput, WindowedControlsOverAnImageTakeTheClicksAndKeys) {
     EXPECT_NE(run.Screenshot.pixelColor(120, 100), QColor(255, 0, 0)) << "the field over the image";
 }
 
+TEST_F(RealInput, NumberAndTextFieldsTakeTypingPastingAndArrowsAsTheControlLibraryDoes) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    // Clip and Source are where the pasted texts are copied from.
+    const QByteArray json = R"({"header": {"Title": "RealInput", "Left": 0, "Top": 0, "Width": 600, "Height": 400, "FormBorder": 2},
+        "items": [
+          {"ItemType": 11, "Name": "Arrows", "X": 20, "Y": 20, "Width": 100, "Height": 24},
+          {"ItemType": 11, "Name": "Digits", "X": 20, "Y": 60, "Width": 200, "Height": 24},
+          {"ItemType": 11, "Name": "Pasted", "X": 20, "Y": 100, "Width": 100, "Height": 24},
+          {"ItemType": 10, "Name": "Line", "X": 20, "Y": 140, "Width": 150, "Height": 24},
+          {"ItemType": 10, "Name": "Clip", "Caption": "12abc", "X": 250, "Y": 100, "Width": 100, "Height": 24},
+          {"ItemType": 6, "Name": "Source", "Caption": "first<<<<>>>>second", "Location": "3", "X": 250, "Y": 20, "Width": 150, "Height": 60},
+          {"ItemType": 13, "Name": "Log", "X": 400, "Y": 150, "Width": 150, "Height": 200}]})";
+    const QString app = App(json, {{EventSlot::NumberFieldClick, QStringLiteral("Arrows"), {Log(QStringLiteral("click"))}},
+                                   {EventSlot::NumberFieldChange, QStringLiteral("Arrows"), {Log(QStringLiteral("change"))}}});
+    Start(app, 9000);
+    auto clickAt = [&](int x, int y) {
+        Xdo(Mouse(x, y));
+        Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    };
+    auto keys = [&](const QString &key) { Xdo({QStringLiteral("key"), key}); };
+
+    // The up arrow twice (the arrows sit at the field's right end), then the field's text.
+    clickAt(113, 26);
+    clickAt(113, 26);
+    clickAt(50, 32);
+    // More digits than any integer holds, with a letter among them that typing refuses.
+    clickAt(60, 72);
+    keys(QStringLiteral("ctrl+a"));
+    Xdo({QStringLiteral("type"), QStringLiteral("12345x67890123456")});
+    // "12abc" copied from a text field and pasted over the number field's "0".
+    clickAt(300, 112);
+    keys(QStringLiteral("ctrl+a"));
+    keys(QStringLiteral("ctrl+c"));
+    clickAt(60, 112);
+    keys(QStringLiteral("ctrl+a"));
+    keys(QStringLiteral("ctrl+v"));
+    // Two lines copied from a text box and pasted into a text field.
+    clickAt(300, 40);
+    keys(QStringLiteral("ctrl+a"));
+    keys(QStringLiteral("ctrl+c"));
+    clickAt(60, 152);
+    keys(QStringLiteral("ctrl+v"));
+    const EngineRun run = Finish();
+
+    ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+    QStringList log;
+    for (const QJsonValue &entry : Component(run, QStringLiteral("Log")).value(QStringLiteral("Items")).toArray())
+        log << entry.toString();
+    EXPECT_EQ(log.join(u',').toStdString(), "change,change,click")
+        << "the arrows are a control of their own: they change the value, only the text area is the field's click";
+    const struct {
+        const char *Name;
+        const char *Text;
+        const char *Why;
+    } texts[] = {
+        {"Arrows", "2", "two steps up"},
+        {"Digits", "1234567890123456", "any number of digits is text; a typed letter is refused"},
+        {"Pasted", "12abc", "a pasted text that is no number stays as it was pasted, after the focus left"},
+        {"Line", "first", "a one-line field keeps the first line of a pasted text"},
+    };
+    for (const auto &t : texts) {
+        EXPECT_EQ(Component(run, QLatin1String(t.Name)).value(QStringLiteral("Text")).toString().toStdString(), t.Text)
+            << t.Name << ": " << t.Why;
+    }
+}
+
 TEST_F(RealInput, FixedBordersTellTheWindowManagerTheSize) {
     ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
     for (int border : {2, 3}) {
