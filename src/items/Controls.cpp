@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QItemDelegate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -205,6 +207,43 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
     QListWidget::keyPressEvent(event);
     if (currentRow() != before && currentRow() >= 0)
         Q_EMIT KeyboardChoice();
+}
+
+namespace {
+
+// The calendar's own cells, with the day names drawn centred over their whole column and
+// past its edges rather than cut: the calendar's cells keep a margin and shorten a text
+// that does not fit, which left "W…" of a "Wed" at a design width.
+class DayNamesDelegate : public QItemDelegate {
+public:
+    DayNamesDelegate(QCalendarWidget *calendar) : QItemDelegate(calendar), calendar_(calendar) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        if (index.row() != 0 || calendar_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader) {
+            QItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QStyleOptionViewItem cell = setOptions(index, option);
+        drawBackground(painter, cell, index);
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
+        painter->drawText(cell.rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+private:
+    QCalendarWidget *calendar_;
+};
+
+} // namespace
+
+TMonthCalendar::TMonthCalendar(QWidget *parent) : QCalendarWidget(parent) {
+    setFirstDayOfWeek(locale().firstDayOfWeek());
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    if (auto *days = findChild<QTableView *>())
+        days->setItemDelegate(new DayNamesDelegate(this));
 }
 
 QString FirstLine(const QString &text) {

@@ -5,6 +5,7 @@
 // control library. They also keep a huge text from costing seconds at every paint: what a
 // window cannot show is not laid out.
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -218,6 +219,15 @@ protected:
 
 private:
     void WrapFor(const QString &text);
+};
+
+// A date selector, the control library's month calendar: its weeks start on the locale's
+// first day of the week and carry no week numbers, and each day name above them is the
+// locale's short name drawn whole over its column, never cut at a narrow design width.
+class TMonthCalendar : public QCalendarWidget {
+    Q_OBJECT
+public:
+    explicit TMonthCalendar(QWidget *parent = nullptr);
 };
 
 // A one-line text field. A text of several lines pasted or dropped into it gives its first

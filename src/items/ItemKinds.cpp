@@ -267,7 +267,7 @@ constexpr ItemKindRow Rows[] = {
      .Make = MakeOn<TSpinEdit>, .Own = OwnNumberField, .Wire = WireNumberField},
     {.ItemType = ItemDateSelector, .Class = C::TMonthCalendar, .CommonSetUp = true,
      .Mouse = {.Enter = S::MonthCalendarMouseEnter}, .Click = S::MonthCalendarClick,
-     .Make = MakeOn<QCalendarWidget>, .Wire = WireDateSelector},
+     .Make = MakeOn<TMonthCalendar>, .Wire = WireDateSelector},
     {.ItemType = ItemTextList, .Class = C::TListBox, .Font = ApplyFont, .CommonSetUp = true,
      .Mouse = {.Enter = S::ListBoxMouseMove}, .Click = S::ListBoxClick,
      .Make = MakeTextList, .Own = OwnTextList, .Wire = WireTextList},
