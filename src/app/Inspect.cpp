@@ -126,8 +126,8 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("Caption"), form.windowTitle()},
         {QStringLiteral("Left"), form.x()},
         {QStringLiteral("Top"), form.y()},
-        {QStringLiteral("Width"), form.width()},
-        {QStringLiteral("Height"), form.height()},
+        {QStringLiteral("Width"), form.frameGeometry().width()}, // the outer size, frame included
+        {QStringLiteral("Height"), form.frameGeometry().height()},
         {QStringLiteral("ClientWidth"), client->width()},
         {QStringLiteral("ClientHeight"), client->height()},
         {QStringLiteral("Color"), HexColor(ColorToRgb(form.Color()))},

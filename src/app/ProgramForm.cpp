@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -212,10 +213,26 @@ void TProgramForm::ApplySizeLimits() {
 }
 
 void TProgramForm::ResizeForm(QSize size) {
+    outerSize_ = size;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(size);
+    resize(std::max(1, size.width() - frame_.left() - frame_.right()), std::max(1, size.height() - frame_.top() - frame_.bottom()));
     ApplySizeLimits();
+}
+
+void TProgramForm::FitFrame() {
+    // Maximized, full-screen and kiosk windows take the size they are given; with no window
+    // manager there is no frame and the client area is the whole size.
+    if (!isVisible() || !windowHandle() || outerSize_.isEmpty() || kioskMode_ ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame == frame_)
+        return;
+    frame_ = frame;
+    fittingFrame_ = true;
+    ResizeForm(outerSize_);
+    fittingFrame_ = false;
 }
 
 QMenuBar *TProgramForm::MainMenu() { return menuBar(); }
@@ -364,12 +381,27 @@ void TProgramForm::ToggleKioskMode() {
 
 void TProgramForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
+    // The frame is known once the window is mapped and the window manager has framed it
+    // (a move of the client area into the frame follows); decorations Qt draws itself are
+    // known once the window is shown.
+    FitFrame();
+    QTimer::singleShot(0, this, [this] { FitFrame(); });
     if (!event->spontaneous())
         FormShow();
 }
 
+void TProgramForm::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    FitFrame();
+}
+
 void TProgramForm::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
+    if (fittingFrame_)
+        return;
+    // The user sizing a sizeable window gives it a new outer size.
+    if (isVisible() && !outerSize_.isEmpty() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !kioskMode_)
+        outerSize_ = size().grownBy(frame_);
     FormResize();
 }
 

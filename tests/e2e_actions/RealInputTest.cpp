@@ -5,6 +5,8 @@
 #include "RealInputRun.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QJsonArray>
 #include <QThread>
 
@@ -203,6 +205,91 @@ TEST_F(RealInput, NumberAndTextFieldsTakeTypingPastingAndArrowsAsTheControlLibra
     for (const auto &t : texts) {
         EXPECT_EQ(Component(run, QLatin1String(t.Name)).value(QStringLiteral("Text")).toString().toStdString(), t.Text)
             << t.Name << ": " << t.Why;
+    }
+}
+
+// The output of COMMAND, run by the shell on the virtual display.
+QString OnDisplay(const QString &display, const QString &command) {
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    shell.waitForFinished(10000);
+    return QString::fromLocal8Bit(shell.readAllStandardOutput());
+}
+
+TEST_F(RealInput, TheHeadersSizeIsTheWindowsOuterSizeFrameIncluded) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    // Without a window manager there is no frame: the client area is the whole size. With
+    // one, its frame (as it tells it in _NET_FRAME_EXTENTS) comes out of the client area.
+    const bool haveWindowManager = !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
+    for (bool managed : {false, true}) {
+        if (managed && !haveWindowManager) {
+            ADD_FAILURE() << "openbox is not installed (scripts/install-deps): the framed case is not run";
+            continue;
+        }
+        QProcess windowManager;
+        if (managed) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), display_.Name());
+            windowManager.setProcessEnvironment(env);
+            windowManager.start(QStringLiteral("openbox"), {});
+            ASSERT_TRUE(windowManager.waitForStarted(10000));
+            QElapsedTimer waited;
+            waited.start();
+            while (!OnDisplay(display_.Name(), QStringLiteral("xprop -root _NET_SUPPORTING_WM_CHECK")).contains(QStringLiteral("window id")) &&
+                   waited.elapsed() < 10000)
+                QThread::msleep(100);
+        }
+        for (int border : {2, 3}) {
+            const std::string what = (managed ? "framed, FormBorder " : "no frame, FormBorder ") + std::to_string(border);
+            const QString app = App(QStringLiteral(R"({"header": {"Title": "RealInput", "Left": 30, "Top": 40, "Width": 500, "Height": 400, "FormBorder": %1},
+                "items": [{"ItemType": 1, "Name": "Corner", "Caption": "c", "X": 0, "Y": 0, "Width": 40, "Height": 20},
+                          {"ItemType": 13, "Name": "Log", "X": 300, "Y": 100, "Width": 150, "Height": 200}]})")
+                                        .arg(border).toUtf8(),
+                                    {{EventSlot::ButtonClick, QStringLiteral("Corner"), {Log(QStringLiteral("corner"))}}});
+            Start(app, 4000);
+            QThread::msleep(500); // the frame fitted
+            const QString id = OnDisplay(display_.Name(), QStringLiteral("xdotool search --onlyvisible --name RealInput | head -1")).trimmed();
+            const QString geometry = OnDisplay(display_.Name(), QStringLiteral("xwininfo -id ") + id);
+            const QString extents = OnDisplay(display_.Name(), QStringLiteral("xprop -id ") + id + QStringLiteral(" _NET_FRAME_EXTENTS"));
+            // The client window's place on the screen and its size.
+            auto field = [&](const char *key) {
+                const QRegularExpressionMatch m = QRegularExpression(QLatin1String(key) + QStringLiteral(":\\s+(-?\\d+)")).match(geometry);
+                return m.hasMatch() ? m.captured(1).toInt() : -1;
+            };
+            // The item placed at the design's corner is at the client area's corner.
+            Xdo(Mouse(field("Absolute upper-left X") + 10, field("Absolute upper-left Y") + 10));
+            Xdo({QStringLiteral("click"), QStringLiteral("1")});
+            const EngineRun run = Finish();
+            ASSERT_TRUE(run.Process.ExitedWith(0)) << run.Process.Err.constData();
+
+            // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"; none without a manager.
+            QList<int> frame{0, 0, 0, 0};
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+            if (m.hasMatch())
+                frame = {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()};
+            EXPECT_EQ(m.hasMatch(), managed) << what << ": " << extents.toStdString();
+            if (managed)
+                EXPECT_GT(frame[2], 0) << what << ": a title bar";
+            const std::string said = geometry.toStdString() + extents.toStdString();
+            EXPECT_EQ(field("Width") + frame[0] + frame[1], 500) << what << ": " << said;
+            EXPECT_EQ(field("Height") + frame[2] + frame[3], 400) << what << ": " << said;
+            EXPECT_EQ(field("Absolute upper-left X") - frame[0], 30) << what << ": the frame stands at Left; " << said;
+            EXPECT_EQ(field("Absolute upper-left Y") - frame[2], 40) << what << ": the frame stands at Top; " << said;
+            // The items stay on the client area: the corner item at its origin.
+            const QJsonObject form = run.Inspect.value(QStringLiteral("form")).toObject();
+            EXPECT_EQ(form.value(QStringLiteral("ClientWidth")).toInt(), field("Width")) << what;
+            EXPECT_EQ(form.value(QStringLiteral("Width")).toInt(), 500) << what;
+            EXPECT_EQ(form.value(QStringLiteral("Height")).toInt(), 400) << what;
+            EXPECT_EQ(Component(run, QStringLiteral("Log")).value(QStringLiteral("Items")).toArray(), QJsonArray{QStringLiteral("corner")})
+                << what << ": the corner item is where the client area starts";
+        }
+        if (managed) {
+            windowManager.terminate();
+            windowManager.waitForFinished(5000);
+        }
     }
 }
 
