@@ -138,6 +138,7 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("FormStyle"), form.windowFlags() & Qt::WindowStaysOnTopHint ? QStringLiteral("fsStayOnTop")
                                                                                   : QStringLiteral("fsNormal")},
         {QStringLiteral("Frameless"), bool(form.windowFlags() & Qt::FramelessWindowHint)},
+        {QStringLiteral("MaximizeButton"), bool(form.windowFlags() & Qt::WindowMaximizeButtonHint)},
         {QStringLiteral("KioskMode"), form.KioskMode()},
         {QStringLiteral("Mask"), MaskRectangles(form)},
     };

@@ -181,11 +181,15 @@ void TProgramForm::SetBorderStyle(TFormBorderStyle style) {
     borderStyle_ = style;
     Qt::WindowFlags flags = Qt::Window;
     switch (style) {
-    case TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint; break;
+    case TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint | Qt::CustomizeWindowHint; break;
+    // A border of a fixed size offers no maximize button: its title bar holds the close
+    // button only, as the control library's dialog and tool window borders have it.
     case TFormBorderStyle::bsToolWindow:
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
     case TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool; break;
     case TFormBorderStyle::bsDialog:
-        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         break;
     case TFormBorderStyle::bsSingle:
     case TFormBorderStyle::bsSizeable: break;
@@ -203,9 +207,14 @@ bool TProgramForm::Sizeable() const {
 
 void TProgramForm::ApplySizeLimits() {
     // A border that is not sizeable keeps the user from sizing the window: equal minimum
-    // and maximum sizes, which window managers honour. Kiosk mode covers the screen.
-    if (!Sizeable() && !kioskMode_) {
-        setFixedSize(size());
+    // and maximum sizes, which window managers honour. Kiosk mode covers the screen. A
+    // maximized window takes the size it is given, whatever its border: a compositor ends
+    // the client whose window refuses the size of the maximized state it was given.
+    const bool maximized = bool(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!Sizeable() && !kioskMode_ && !maximized) {
+        const QSize outer = outerSize_.isEmpty() ? size().grownBy(frame_) : outerSize_;
+        setFixedSize(std::max(1, outer.width() - frame_.left() - frame_.right()),
+                     std::max(1, outer.height() - frame_.top() - frame_.bottom()));
     } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -388,6 +397,13 @@ void TProgramForm::showEvent(QShowEvent *event) {
     QTimer::singleShot(0, this, [this] { FitFrame(); });
     if (!event->spontaneous())
         FormShow();
+}
+
+void TProgramForm::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    // Maximized or back to normal: the size limits of the border follow.
+    if (event->type() == QEvent::WindowStateChange && !tearingDown_)
+        ApplySizeLimits();
 }
 
 void TProgramForm::moveEvent(QMoveEvent *event) {
