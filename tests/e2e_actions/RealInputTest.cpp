@@ -248,7 +248,8 @@ TEST_F(RealInput, TheHeadersSizeIsTheWindowsOuterSizeFrameIncluded) {
                 "items": [{"ItemType": 1, "Name": "Corner", "Caption": "c", "X": 0, "Y": 0, "Width": 40, "Height": 20},
                           {"ItemType": 13, "Name": "Log", "X": 300, "Y": 100, "Width": 150, "Height": 200}]})")
                                         .arg(border).toUtf8(),
-                                    {{EventSlot::ButtonClick, QStringLiteral("Corner"), {Log(QStringLiteral("corner"))}}});
+                                    {{EventSlot::ButtonClick, QStringLiteral("Corner"), {Log(QStringLiteral("corner"))}},
+                                     {EventSlot::FormResize, QStringLiteral("ProgramForm"), {Log(QStringLiteral("resized"))}}});
             Start(app, 4000);
             QThread::msleep(500); // the frame fitted
             const QString id = OnDisplay(display_.Name(), QStringLiteral("xdotool search --onlyvisible --name RealInput | head -1")).trimmed();
@@ -284,7 +285,7 @@ TEST_F(RealInput, TheHeadersSizeIsTheWindowsOuterSizeFrameIncluded) {
             EXPECT_EQ(form.value(QStringLiteral("Width")).toInt(), 500) << what;
             EXPECT_EQ(form.value(QStringLiteral("Height")).toInt(), 400) << what;
             EXPECT_EQ(Component(run, QStringLiteral("Log")).value(QStringLiteral("Items")).toArray(), QJsonArray{QStringLiteral("corner")})
-                << what << ": the corner item is where the client area starts";
+                << what << ": the corner item is where the client area starts; fitting the frame is no resize of the form";
         }
         if (managed) {
             windowManager.terminate();
