@@ -402,8 +402,10 @@ void TProgramForm::showEvent(QShowEvent *event) {
 void TProgramForm::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     // Maximized or back to normal: the size limits of the border follow.
-    if (event->type() == QEvent::WindowStateChange && !tearingDown_)
+    if (event->type() == QEvent::WindowStateChange && !tearingDown_) {
         ApplySizeLimits();
+        FitFrame();
+    }
 }
 
 void TProgramForm::moveEvent(QMoveEvent *event) {

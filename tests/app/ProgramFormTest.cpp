@@ -101,8 +101,11 @@ TEST_F(ProgramFormTest, AFixedBorderShownMaximizedTakesAnySizeUntilItIsNormalAga
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         EXPECT_EQ(form->maximumSize(), unlimited) << border;
         form->setWindowState(Qt::WindowNoState);
-        EXPECT_EQ(form->maximumSize(), fixed ? QSize(406, 333) : unlimited) << border << ": back to normal";
-        EXPECT_EQ(form->minimumSize(), fixed ? QSize(406, 333) : QSize(0, 0)) << border;
+        QTest::qWait(50);
+        // Back to normal: the designed outer size, whatever frame the platform gives it.
+        EXPECT_EQ(form->frameGeometry().size(), QSize(406, 333)) << border;
+        EXPECT_EQ(form->maximumSize(), fixed ? form->size() : unlimited) << border << ": back to normal";
+        EXPECT_EQ(form->minimumSize(), fixed ? form->size() : QSize(0, 0)) << border;
     }
 }
 
