@@ -97,8 +97,8 @@ QJsonArray WindowStates() {
                 {QStringLiteral("Visible"), w->isVisible()},
                 {QStringLiteral("Left"), w->x()},
                 {QStringLiteral("Top"), w->y()},
-                {QStringLiteral("Width"), w->width()},
-                {QStringLiteral("Height"), w->height()},
+                {QStringLiteral("Width"), w->frameGeometry().width()}, // outer sizes, as the form's
+                {QStringLiteral("Height"), w->frameGeometry().height()},
                 {QStringLiteral("Frameless"), bool(w->windowFlags() & Qt::FramelessWindowHint)},
                 {QStringLiteral("StaysOnTop"), bool(w->windowFlags() & Qt::WindowStaysOnTopHint)},
                 {QStringLiteral("Modal"), w->isModal()},

@@ -212,9 +212,7 @@ void TProgramForm::ApplySizeLimits() {
     // the client whose window refuses the size of the maximized state it was given.
     const bool maximized = bool(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     if (!Sizeable() && !kioskMode_ && !maximized) {
-        const QSize outer = outerSize_.isEmpty() ? size().grownBy(frame_) : outerSize_;
-        setFixedSize(std::max(1, outer.width() - frame_.left() - frame_.right()),
-                     std::max(1, outer.height() - frame_.top() - frame_.bottom()));
+        setFixedSize(outerSize_.isEmpty() ? size() : ClientSizeFor(outerSize_));
     } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -225,9 +223,11 @@ void TProgramForm::ResizeForm(QSize size) {
     outerSize_ = size;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(std::max(1, size.width() - frame_.left() - frame_.right()), std::max(1, size.height() - frame_.top() - frame_.bottom()));
+    resize(ClientSizeFor(size));
     ApplySizeLimits();
 }
+
+QSize TProgramForm::ClientSizeFor(QSize outer) const { return outer.shrunkBy(frame_).expandedTo(QSize(1, 1)); }
 
 void TProgramForm::FitFrame() {
     // Maximized, full-screen and kiosk windows take the size they are given; with no window

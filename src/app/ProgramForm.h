@@ -140,6 +140,8 @@ private:
     // The window manager's frame, once it is known (on X11 after the window is mapped):
     // the window is sized again so that its outer size stays the one asked for.
     void FitFrame();
+    // The window's size (menu bar and client area) that gives the outer size OUTER.
+    QSize ClientSizeFor(QSize outer) const;
     void RunGuarded(const char *handler, const std::function<void()> &body);
 
     TForm2 *form2_;
