@@ -280,11 +280,11 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent *event) {
     QMenu *menu = createStandardContextMenu();
+    // The menu's paste entry is the one that pastes: it pastes the first line instead.
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
-            disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+            disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
             connect(action, &QAction::triggered, this, [this] { PasteFirstLine(); });
-        }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
