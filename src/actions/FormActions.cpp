@@ -43,8 +43,8 @@ void ShowMessageBox(ActionContext &c, TAction &action) {
 
 void SetFormSize(ActionContext &c, TAction &action) { // width first, each value resolved just before use
     QWidget &form = c.Form.FormWindow();
-    c.Form.ResizeForm(QSize(c.N(action, 0), form.height()));
-    c.Form.ResizeForm(QSize(form.width(), c.N(action, 1)));
+    c.Form.ResizeForm(QSize(c.N(action, 0), form.frameGeometry().height()));
+    c.Form.ResizeForm(QSize(form.frameGeometry().width(), c.N(action, 1)));
 }
 
 void HideForm(ActionContext &c, TAction &) { c.Form.FormWindow().hide(); }

@@ -135,8 +135,9 @@ void FormLoader::ApplyHeaderLine(int line) {
     switch (static_cast<HeaderLine>(line)) {
     case HeaderLine::Left: window.move(h.Left, window.y()); break;
     case HeaderLine::Top: window.move(window.x(), h.Top); break;
-    case HeaderLine::Width: form_.ResizeForm(QSize(std::max(h.Width, 1), window.height())); break;
-    case HeaderLine::Height: form_.ResizeForm(QSize(window.width(), std::max(h.Height, 1))); break;
+    // The header's size is the window's outer size, frame included.
+    case HeaderLine::Width: form_.ResizeForm(QSize(std::max(h.Width, 1), window.frameGeometry().height())); break;
+    case HeaderLine::Height: form_.ResizeForm(QSize(window.frameGeometry().width(), std::max(h.Height, 1))); break;
     case HeaderLine::Title: window.setWindowTitle(h.Title); break;
     case HeaderLine::FormBorder: form_.SetBorderStyle(BorderStyleFromHeader(h.FormBorder, form_.BorderStyle())); break;
     case HeaderLine::WindowState:

@@ -101,8 +101,8 @@ QJsonArray WindowStates() {
                 {QStringLiteral("Visible"), w->isVisible()},
                 {QStringLiteral("Left"), w->x()},
                 {QStringLiteral("Top"), w->y()},
-                {QStringLiteral("Width"), w->width()},
-                {QStringLiteral("Height"), w->height()},
+                {QStringLiteral("Width"), w->frameGeometry().width()}, // outer sizes, as the form's
+                {QStringLiteral("Height"), w->frameGeometry().height()},
                 {QStringLiteral("Frameless"), bool(w->windowFlags() & Qt::FramelessWindowHint)},
                 {QStringLiteral("StaysOnTop"), bool(w->windowFlags() & Qt::WindowStaysOnTopHint)},
                 {QStringLiteral("Modal"), w->isModal()},
@@ -130,8 +130,8 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("Caption"), form.windowTitle()},
         {QStringLiteral("Left"), form.x()},
         {QStringLiteral("Top"), form.y()},
-        {QStringLiteral("Width"), form.width()},
-        {QStringLiteral("Height"), form.height()},
+        {QStringLiteral("Width"), form.frameGeometry().width()}, // the outer size, frame included
+        {QStringLiteral("Height"), form.frameGeometry().height()},
         {QStringLiteral("ClientWidth"), client->width()},
         {QStringLiteral("ClientHeight"), client->height()},
         {QStringLiteral("Color"), HexColor(ColorToRgb(form.Color()))},
@@ -142,6 +142,7 @@ QJsonObject InspectForm(const TProgramForm &form) {
         {QStringLiteral("FormStyle"), form.windowFlags() & Qt::WindowStaysOnTopHint ? QStringLiteral("fsStayOnTop")
                                                                                   : QStringLiteral("fsNormal")},
         {QStringLiteral("Frameless"), bool(form.windowFlags() & Qt::FramelessWindowHint)},
+        {QStringLiteral("MaximizeButton"), bool(form.windowFlags() & Qt::WindowMaximizeButtonHint)},
         {QStringLiteral("KioskMode"), form.KioskMode()},
         {QStringLiteral("Mask"), MaskRectangles(form)},
     };

@@ -182,11 +182,15 @@ void TProgramForm::SetBorderStyle(TFormBorderStyle style) {
     borderStyle_ = style;
     Qt::WindowFlags flags = Qt::Window;
     switch (style) {
-    case TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint; break;
+    case TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint | Qt::CustomizeWindowHint; break;
+    // A border of a fixed size offers no maximize button: its title bar holds the close
+    // button only, as the control library's dialog and tool window borders have it.
     case TFormBorderStyle::bsToolWindow:
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
     case TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool; break;
     case TFormBorderStyle::bsDialog:
-        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         break;
     case TFormBorderStyle::bsSingle:
     case TFormBorderStyle::bsSizeable: break;
@@ -204,9 +208,12 @@ bool TProgramForm::Sizeable() const {
 
 void TProgramForm::ApplySizeLimits() {
     // A border that is not sizeable keeps the user from sizing the window: equal minimum
-    // and maximum sizes, which window managers honour. Kiosk mode covers the screen.
-    if (!Sizeable() && !kioskMode_) {
-        setFixedSize(size());
+    // and maximum sizes, which window managers honour. Kiosk mode covers the screen. A
+    // maximized window takes the size it is given, whatever its border: a compositor ends
+    // the client whose window refuses the size of the maximized state it was given.
+    const bool maximized = bool(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!Sizeable() && !kioskMode_ && !maximized) {
+        setFixedSize(outerSize_.isEmpty() ? size() : ClientSizeFor(outerSize_));
     } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -214,10 +221,28 @@ void TProgramForm::ApplySizeLimits() {
 }
 
 void TProgramForm::ResizeForm(QSize size) {
+    outerSize_ = size;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(size);
+    resize(ClientSizeFor(size));
     ApplySizeLimits();
+}
+
+QSize TProgramForm::ClientSizeFor(QSize outer) const { return outer.shrunkBy(frame_).expandedTo(QSize(1, 1)); }
+
+void TProgramForm::FitFrame() {
+    // Maximized, full-screen and kiosk windows take the size they are given; with no window
+    // manager there is no frame and the client area is the whole size.
+    if (!isVisible() || !windowHandle() || outerSize_.isEmpty() || kioskMode_ ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame == frame_)
+        return;
+    frame_ = frame;
+    fittingFrame_ = true;
+    ResizeForm(outerSize_);
+    fittingFrame_ = false;
 }
 
 QMenuBar *TProgramForm::MainMenu() { return menuBar(); }
@@ -384,12 +409,36 @@ void TProgramForm::setVisible(bool visible) {
 
 void TProgramForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
+    // The frame is known once the window is mapped and the window manager has framed it
+    // (a move of the client area into the frame follows); decorations Qt draws itself are
+    // known once the window is shown.
+    FitFrame();
+    QTimer::singleShot(0, this, [this] { FitFrame(); });
     if (!event->spontaneous() && !showSlotQuiet_)
         FormShow();
 }
 
+void TProgramForm::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    // Maximized or back to normal: the size limits of the border follow.
+    if (event->type() == QEvent::WindowStateChange && !tearingDown_) {
+        ApplySizeLimits();
+        FitFrame();
+    }
+}
+
+void TProgramForm::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    FitFrame();
+}
+
 void TProgramForm::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
+    if (fittingFrame_)
+        return;
+    // The user sizing a sizeable window gives it a new outer size.
+    if (isVisible() && !outerSize_.isEmpty() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !kioskMode_)
+        outerSize_ = size().grownBy(frame_);
     FormResize();
 }
 

@@ -9,6 +9,7 @@
 #include "project/ProjectText.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
 
 #include <array>
@@ -89,7 +90,8 @@ public:
     // Kiosk mode makes the form frameless, stay-on-top and full-screen; leaving it (or
     // closing the program) restores the form as it was. The flag flips whatever happens.
     void ToggleKioskMode() override;
-    // Sizes the form in code, whatever its border lets the user do.
+    // Sizes the form in code, whatever its border lets the user do. SIZE is the outer size,
+    // frame included: the client area gets what the window manager's frame leaves of it.
     void ResizeForm(QSize size) override;
     bool UseSplash() const { return loaded_.UseSplash; }
     bool ShapeProgram() const { return loaded_.ShapeProgram; }
@@ -121,6 +123,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Tab and Shift+Tab, and a focused control hidden, as items/FocusOrder has them.
@@ -137,6 +141,11 @@ private:
     LoadedState &Loaded() override { return loaded_; }
     bool Sizeable() const;
     void ApplySizeLimits();
+    // The window manager's frame, once it is known (on X11 after the window is mapped):
+    // the window is sized again so that its outer size stays the one asked for.
+    void FitFrame();
+    // The window's size (menu bar and client area) that gives the outer size OUTER.
+    QSize ClientSizeFor(QSize outer) const;
     void RunGuarded(const char *handler, const std::function<void()> &body);
 
     TForm2 *form2_;
@@ -172,6 +181,11 @@ private:
 
     TColor color_;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    // The outer size asked for, frame included (empty until one is), and the frame it
+    // was fitted to; sizing the window to fit a new frame is no resize of the form.
+    QSize outerSize_;
+    QMargins frame_;
+    bool fittingFrame_ = false;
     bool kioskMode_ = false;
     struct KioskSaved {
         Qt::WindowFlags Flags;

@@ -2,14 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QItemDelegate>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBoundaryFinder>
 #include <QWheelEvent>
 
@@ -349,6 +354,35 @@ protected:
 
 } // namespace
 
+namespace {
+
+// The calendar's own cells, with the day names drawn centred over their whole column and
+// past its edges rather than cut: the calendar's cells keep a margin and shorten a text
+// that does not fit, which left "W…" of a "Wed" at a design width.
+class DayNamesDelegate : public QItemDelegate {
+public:
+    DayNamesDelegate(QCalendarWidget *calendar) : QItemDelegate(calendar), calendar_(calendar) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        if (index.row() != 0 || calendar_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader) {
+            QItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QStyleOptionViewItem cell = setOptions(index, option);
+        drawBackground(painter, cell, index);
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
+        painter->drawText(cell.rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+private:
+    QCalendarWidget *calendar_;
+};
+
+} // namespace
+
 TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent) {
     // Set up as the tab widget sets up the strip it makes itself, so that it looks the same.
     auto *strip = new TTabStrip(this);
@@ -379,6 +413,72 @@ void TGroupBox::paintEvent(QPaintEvent *) {
     painter.restore();
     if (!caption.isEmpty())
         style()->drawItemText(&painter, caption, flags, palette(), isEnabled(), option.text, QPalette::WindowText);
+}
+
+TMonthCalendar::TMonthCalendar(QWidget *parent) : QCalendarWidget(parent) {
+    setFirstDayOfWeek(locale().firstDayOfWeek());
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    if (auto *days = findChild<QTableView *>())
+        days->setItemDelegate(new DayNamesDelegate(this));
+}
+
+QString FirstLine(const QString &text) {
+    const auto end = std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    return text.left(end - text.begin());
+}
+
+void TEdit::PasteFirstLine(QClipboard::Mode mode) {
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    if (isReadOnly() || (clip.isEmpty() && !hasSelectedText()))
+        return;
+    insert(FirstLine(clip));
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Paste)) {
+        PasteFirstLine();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event) {
+    // The middle button pastes the selection where the window system has one.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+        deselect();
+        PasteFirstLine(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createStandardContextMenu();
+    // The menu's paste entry is the one that pastes: it pastes the first line instead.
+    for (QAction *action : menu->actions()) {
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+            disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+            connect(action, &QAction::triggered, this, [this] { PasteFirstLine(); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TEdit::dropEvent(QDropEvent *event) {
+    const QMimeData *source = event->mimeData();
+    if (!source || !source->hasText() || FirstLine(source->text()) == source->text()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData firstLine;
+    firstLine.setText(FirstLine(source->text()));
+    QDropEvent cut(event->position(), event->possibleActions(), &firstLine, event->buttons(), event->modifiers(), event->type());
+    QLineEdit::dropEvent(&cut);
+    event->setDropAction(cut.dropAction());
+    event->setAccepted(cut.isAccepted());
 }
 
 TSpinEdit::TSpinEdit(QWidget *parent) : QSpinBox(parent), reported_(lineEdit()->text()) {
@@ -422,16 +522,47 @@ void TSpinEdit::ReportChange() {
     Q_EMIT TextChanged();
 }
 
-QValidator::State TSpinEdit::validate(QString &input, int &pos) const {
-    if (!kept_.isNull() && input == kept_)
-        return QValidator::Acceptable;
-    return QSpinBox::validate(input, pos);
+bool TSpinEdit::OnArrows(QPoint at) const {
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QStyle::SubControl hit = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, at, this);
+    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
 }
 
+void TSpinEdit::keyPressEvent(QKeyEvent *event) {
+    // A key that types a character types only what a number is written with; control keys,
+    // shortcuts (a paste among them) and the arrows go on as usual.
+    const QString typed = event->text();
+    const bool typesCharacter = !typed.isEmpty() && typed.front() >= u' ' &&
+                                !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typesCharacter) {
+        const QString separator = locale().decimalPoint();
+        const bool numeric = std::all_of(typed.begin(), typed.end(), [&](QChar c) {
+            return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || separator.contains(c);
+        });
+        if (!numeric) {
+            event->accept();
+            return;
+        }
+    }
+    QSpinBox::keyPressEvent(event);
+}
+
+// Every text stands; whether it is a number is valueFromText's to say.
+QValidator::State TSpinEdit::validate(QString &, int &) const { return QValidator::Acceptable; }
+
 int TSpinEdit::valueFromText(const QString &text) const {
-    if (!kept_.isNull() && text == kept_)
-        return keptValue_;
-    return QSpinBox::valueFromText(text);
+    QString candidate = text;
+    int pos = 0;
+    if (QSpinBox::validate(candidate, pos) == QValidator::Acceptable) {
+        kept_.clear();
+        return QSpinBox::valueFromText(text);
+    }
+    if (kept_.isNull() || text != kept_) {
+        kept_ = text;
+        keptValue_ = value();
+    }
+    return keptValue_;
 }
 
 QString TSpinEdit::textFromValue(int value) const {

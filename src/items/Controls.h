@@ -5,10 +5,13 @@
 // control library. They also keep a huge text from costing seconds at every paint: what a
 // window cannot show is not laid out.
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +30,7 @@
 
 class QAction;
 class QLineEdit;
+class QTabWidget;
 
 namespace formrun {
 
@@ -267,9 +271,41 @@ private:
     void WrapFor(const QString &text);
 };
 
-// A number field whose text can be any text: a text that is no number is kept as it was
-// set, leaves the value where it was, and counts as no number wherever the text is read.
-// Every real change of the text is reported, numbers or not.
+// A date selector, the control library's month calendar: its weeks start on the locale's
+// first day of the week and carry no week numbers, and each day name above them is the
+// locale's short name drawn whole over its column, never cut at a narrow design width.
+class TMonthCalendar : public QCalendarWidget {
+    Q_OBJECT
+public:
+    explicit TMonthCalendar(QWidget *parent = nullptr);
+};
+
+// A one-line text field. A text of several lines pasted or dropped into it gives its first
+// line only, as the control library's one-line edit takes it; Qt's would take the line
+// breaks into its one line.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+    // Pastes the first line of the clipboard's text (MODE: the clipboard or the selection).
+    void PasteFirstLine(QClipboard::Mode mode = QClipboard::Clipboard);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+};
+
+// TEXT up to its first line break.
+QString FirstLine(const QString &text);
+
+// A number field whose text can be any text, as the control library's number field is an
+// edit: a text that is no number (letters pasted in, more digits than an integer holds) is
+// kept as it was set, typed or pasted, leaves the value where it was, and counts as no
+// number wherever the text is read. Typing takes digits, signs and the decimal separator
+// only; a paste is taken whole. Every real change of the text is reported, numbers or not.
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
 public:
@@ -279,11 +315,15 @@ public:
     void SetText(const QString &text);
     // Sets the value; the text becomes its decimal form.
     void SetNumber(int value);
+    // AT, in the field's coordinates, is on its arrow buttons: a control of their own in the
+    // control library, whose mouse is not the field's.
+    bool OnArrows(QPoint at) const;
 
 Q_SIGNALS:
     void TextChanged();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     int valueFromText(const QString &text) const override;
     QString textFromValue(int value) const override;
@@ -291,8 +331,11 @@ protected:
 private:
     void ReportChange();
 
-    QString kept_;    // a text that is no number, while the value it was set at stays
-    int keptValue_ = 0;
+    // A text that is no number, while the value it was set at stays. The spin box asks for
+    // the value of each text it is given through a const call, which is where a text is
+    // found to be no number.
+    mutable QString kept_;
+    mutable int keptValue_ = 0;
     QString reported_; // the text of the last change reported
 };
 

@@ -54,6 +54,11 @@ void ControlEvents::Left() {
         OnLeave();
 }
 
+bool ControlEvents::Over(QPointF global) const {
+    const QPoint at = control_->mapFromGlobal(global.toPoint());
+    return control_->rect().contains(at) && !(InnerControl && InnerControl(at));
+}
+
 void ControlEvents::Watch(QWidget *widget) {
     widget->installEventFilter(this);
     if (slots_.Move)
@@ -72,14 +77,14 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event) {
         return false;
     switch (event->type()) {
     case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
         if (pressed_) {
             // The control holds the mouse: leaving and coming back show in its moves.
-            const auto *mouse = static_cast<QMouseEvent *>(event);
             const bool over = control_->rect().contains(control_->mapFromGlobal(mouse->globalPosition().toPoint()));
             if (over != inside_)
                 over ? Entered() : Left();
         }
-        if (slots_.Move)
+        if (slots_.Move && (pressed_ || Over(mouse->globalPosition())))
             raise_(*slots_.Move);
         break;
     }
@@ -92,7 +97,8 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event) {
             Left();
         break;
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+            Over(static_cast<QMouseEvent *>(event)->globalPosition()))
             pressed_ = true;
         if (OnPress)
             OnPress();
@@ -100,7 +106,7 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const bool over = control_->rect().contains(control_->mapFromGlobal(mouse->globalPosition().toPoint()));
-        const bool click = pressed_ && mouse->button() == Qt::LeftButton && over;
+        const bool click = pressed_ && mouse->button() == Qt::LeftButton && Over(mouse->globalPosition());
         pressed_ = false;
         // Released outside, the control already shows that the mouse left.
         if (over && OnRelease)

@@ -6,6 +6,7 @@
 #include "project/Records.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 #include <optional>
@@ -26,6 +27,10 @@ public:
 
     // Extra work for the image button: run before the slot of the same event.
     Hook OnEnter, OnLeave, OnPress, OnRelease;
+    // Where the control holds a control of its own that it draws itself (a number field's
+    // arrow buttons): given a point in the control's coordinates, true when it is there. The
+    // mouse there moves over and clicks that control, not this one.
+    std::function<bool(QPoint at)> InnerControl;
 
     // An area of the control whose mouse events are not the control's: a tab menu's pages,
     // which hold items of their own. Call before any event arrives.
@@ -43,6 +48,8 @@ private:
     bool Excluded(QObject *watched, const QEvent *event) const;
     void Entered();
     void Left();
+    // GLOBAL is over the control itself, not over an inner control of its own.
+    bool Over(QPointF global) const;
 
     QWidget *excluded_ = nullptr;
     bool pressed_ = false;

@@ -207,9 +207,12 @@ void WireTextField(ItemSetup &s, QWidget *w, ControlEvents *) {
 
 // Minimum and maximum both 0: every value is taken.
 void OwnNumberField(ItemSetup &, QWidget *w) { static_cast<QSpinBox *>(w)->setRange(INT_MIN, INT_MAX); }
-void WireNumberField(ItemSetup &s, QWidget *w, ControlEvents *) {
+void WireNumberField(ItemSetup &s, QWidget *w, ControlEvents *events) {
+    auto *spin = static_cast<TSpinEdit *>(w);
     // Every real change of the text, a number or not.
-    QObject::connect(static_cast<TSpinEdit *>(w), &TSpinEdit::TextChanged, w, s.Raiser(S::NumberFieldChange, w));
+    QObject::connect(spin, &TSpinEdit::TextChanged, w, s.Raiser(S::NumberFieldChange, w));
+    // The arrows change the value; they are not the field's to click or move over.
+    events->InnerControl = [spin](QPoint at) { return spin->OnArrows(at); };
 }
 
 void WireDateSelector(ItemSetup &s, QWidget *w, ControlEvents *) {
@@ -256,11 +259,11 @@ constexpr ItemKindRow Rows[] = {
     {.ItemType = ItemCheckListBox, .Class = C::TCheckListBox, .Font = ApplyFont, .CommonSetUp = true,
      .Make = MakeCheckListBox, .Own = OwnCheckListBox, .Wire = WireCheckListBox},
     {.ItemType = ItemTextField, .Class = C::TEdit, .Font = ApplyFont, .CommonSetUp = true,
-     .Make = MakeOn<QLineEdit>, .Own = OwnTextField, .Wire = WireTextField},
+     .Make = MakeOn<TEdit>, .Own = OwnTextField, .Wire = WireTextField},
     {.ItemType = ItemNumberField, .Class = C::TSpinEdit, .Font = ApplyFont, .CommonSetUp = true,
      .Make = MakeOn<TSpinEdit>, .Own = OwnNumberField, .Wire = WireNumberField},
     {.ItemType = ItemDateSelector, .Class = C::TMonthCalendar, .CommonSetUp = true,
-     .Make = MakeOn<QCalendarWidget>, .Wire = WireDateSelector},
+     .Make = MakeOn<TMonthCalendar>, .Wire = WireDateSelector},
     {.ItemType = ItemTextList, .Class = C::TListBox, .Font = ApplyFont, .CommonSetUp = true,
      .Make = MakeTextList, .Own = OwnTextList, .Wire = WireTextList},
     // The font goes to the browser's outer panel; browsers raise no events.

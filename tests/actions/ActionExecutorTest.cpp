@@ -298,7 +298,7 @@ TEST_F(ActionExecutorTest, FormActions) {
     Load(Project());
     form->show();
     Run(Action(ActionId::SetFormSize, {{"Param1", "300"}, {"Param1b", "200"}}));
-    EXPECT_EQ(form->size(), QSize(300, 200));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(300, 200)) << "the outer size, frame included";
     Run(Action(ActionId::SetFormPosition, {{"Param1", "40"}, {"Param1b", "50"}}));
     EXPECT_EQ(form->pos(), QPoint(40, 50));
     Run(Action(ActionId::HideItem, {{"Param1", "bUtToN"}}));

@@ -89,6 +89,26 @@ TEST_F(ProgramFormTest, BorderStylesAndUnknownValues) {
     }
 }
 
+TEST_F(ProgramFormTest, AFixedBorderShownMaximizedTakesAnySizeUntilItIsNormalAgain) {
+    const QSize unlimited(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (int border : {0, 1, 2, 3}) {
+        Load(QStringLiteral(R"({"header": {"Width": 406, "Height": 333, "FormBorder": %1, "WindowState": 1}})").arg(border).toUtf8());
+        const bool fixed = border != 3;
+        EXPECT_TRUE(form->windowState() & Qt::WindowMaximized) << border;
+        EXPECT_EQ(form->maximumSize(), unlimited) << border << ": maximized, no limit refuses the maximized size";
+        EXPECT_EQ(bool(form->windowFlags() & Qt::WindowMaximizeButtonHint), !fixed) << border << ": a maximize button";
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_EQ(form->maximumSize(), unlimited) << border;
+        form->setWindowState(Qt::WindowNoState);
+        QTest::qWait(50);
+        // Back to normal: the designed outer size, whatever frame the platform gives it.
+        EXPECT_EQ(form->frameGeometry().size(), QSize(406, 333)) << border;
+        EXPECT_EQ(form->maximumSize(), fixed ? form->size() : unlimited) << border << ": back to normal";
+        EXPECT_EQ(form->minimumSize(), fixed ? form->size() : QSize(0, 0)) << border;
+    }
+}
+
 TEST_F(ProgramFormTest, BackgroundKinds) {
     const QMap<QString, QByteArray> assets{{QStringLiteral("back.png"), test::PngBytes(40, 30, 0x00FF00)}};
     struct Case {

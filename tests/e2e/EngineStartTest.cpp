@@ -50,7 +50,11 @@ TEST_F(EngineStart, AGoodProjectSetsTheFormMenuTimerAndTray) {
     EXPECT_EQ(form.value(QStringLiteral("Top")), QJsonValue(30));
     EXPECT_EQ(form.value(QStringLiteral("Width")), QJsonValue(420));
     EXPECT_EQ(form.value(QStringLiteral("Height")), QJsonValue(300));
-    EXPECT_EQ(form.value(QStringLiteral("ClientWidth")), QJsonValue(420));
+    // The header's size is the outer size: the platform's frame (a thin one offscreen)
+    // comes out of the client area.
+    const int clientWidth = form.value(QStringLiteral("ClientWidth")).toInt();
+    EXPECT_GT(clientWidth, 400);
+    EXPECT_LT(clientWidth, 420);
     EXPECT_EQ(form.value(QStringLiteral("BorderStyle")), QJsonValue(QStringLiteral("bsDialog")));
     EXPECT_EQ(form.value(QStringLiteral("Color")), QJsonValue(QStringLiteral("#ff0000")));
 
@@ -72,7 +76,7 @@ TEST_F(EngineStart, AGoodProjectSetsTheFormMenuTimerAndTray) {
 
     // The client area below the menu bar shows the background colour.
     ASSERT_FALSE(run.Screenshot.isNull());
-    EXPECT_EQ(run.Screenshot.width(), 420);
+    EXPECT_EQ(run.Screenshot.width(), clientWidth);
     EXPECT_EQ(run.Screenshot.pixelColor(run.Screenshot.width() / 2, run.Screenshot.height() - 5), QColor(255, 0, 0));
 }
 

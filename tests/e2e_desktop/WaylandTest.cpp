@@ -5,6 +5,7 @@
 #include "support/VirtualDisplay.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QThread>
 
@@ -87,6 +88,74 @@ TEST_F(WaylandTest, RunsNativelyUnderAWaylandSession) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// A window whose border is of a fixed size, shown maximized at once: the compositor is
+// never offered a maximized state that the window's size limits refuse (which ends the
+// process), and the title bar offers no maximize button.
+TEST_F(WaylandTest, FixedBordersShownMaximizedTakeTheMaximizedSize) {
+    HeadlessCompositor compositor(RuntimeDir());
+    ASSERT_TRUE(compositor.Ready()) << compositor.Output().toStdString();
+    for (int border : {0, 1, 2, 3}) {
+        SCOPED_TRACE("FormBorder " + std::to_string(border));
+        const QString app = PackedApp(PackageFor(QStringLiteral(R"({"header": {"Title": "Fixed", "Width": 406, "Height": 333,
+            "FormBorder": %1, "WindowState": 1}})").arg(border).toUtf8()));
+        const QString json = OutputPath(QStringLiteral("inspect.json"));
+        QFile::remove(json);
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), HeadlessCompositor::Socket);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess engine;
+        engine.setProcessEnvironment(env);
+        engine.setWorkingDirectory(WorkDir());
+        engine.start(app, {QStringLiteral("--inspect"), json, QStringLiteral("--settle"), QStringLiteral("1500")});
+        ASSERT_TRUE(engine.waitForStarted(10000));
+        ASSERT_TRUE(engine.waitForFinished(30000)) << compositor.Output().toStdString();
+        EXPECT_EQ(engine.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(engine.exitCode(), 0) << engine.readAllStandardError().toStdString();
+
+        const QJsonObject inspection = QJsonDocument::fromJson(ReadFile(json)).object();
+        EXPECT_EQ(inspection.value(QStringLiteral("platform")).toString(), QStringLiteral("wayland"));
+        const QJsonObject form = inspection.value(QStringLiteral("form")).toObject();
+        EXPECT_EQ(form.value(QStringLiteral("WindowState")).toString(), QStringLiteral("wsMaximized"));
+        EXPECT_GT(form.value(QStringLiteral("Width")).toInt(), 406) << "the maximized size, not the designed one";
+        EXPECT_EQ(form.value(QStringLiteral("MaximizeButton")).toBool(), border == 3) << "only a sizeable border offers one";
+    }
+}
+
+// The decorations Qt draws on a Wayland window are its frame: the designed size is the
+// outer size, decorations included, and the client area is what they leave.
+TEST_F(WaylandTest, DecoratedWindowsKeepTheirDesignedOuterSize) {
+    HeadlessCompositor compositor(RuntimeDir());
+    ASSERT_TRUE(compositor.Ready()) << compositor.Output().toStdString();
+    for (int border : {0, 2, 3}) {
+        SCOPED_TRACE("FormBorder " + std::to_string(border));
+        const QString app = PackedApp(PackageFor(QStringLiteral(R"({"header": {"Title": "Outer", "Width": 406, "Height": 333,
+            "FormBorder": %1}})").arg(border).toUtf8()));
+        const QString json = OutputPath(QStringLiteral("inspect.json"));
+        QFile::remove(json);
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), HeadlessCompositor::Socket);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess engine;
+        engine.setProcessEnvironment(env);
+        engine.setWorkingDirectory(WorkDir());
+        engine.start(app, {QStringLiteral("--inspect"), json, QStringLiteral("--settle"), QStringLiteral("1000")});
+        ASSERT_TRUE(engine.waitForStarted(10000));
+        ASSERT_TRUE(engine.waitForFinished(30000)) << compositor.Output().toStdString();
+        EXPECT_EQ(engine.exitCode(), 0) << engine.readAllStandardError().toStdString();
+
+        const QJsonObject form = QJsonDocument::fromJson(ReadFile(json)).object().value(QStringLiteral("form")).toObject();
+        EXPECT_EQ(form.value(QStringLiteral("Width")).toInt(), 406);
+        EXPECT_EQ(form.value(QStringLiteral("Height")).toInt(), 333);
+        if (border == 0) {
+            EXPECT_EQ(form.value(QStringLiteral("ClientWidth")).toInt(), 406) << "no border, no decorations";
+            EXPECT_EQ(form.value(QStringLiteral("ClientHeight")).toInt(), 333);
+        } else {
+            EXPECT_LT(form.value(QStringLiteral("ClientWidth")).toInt(), 406) << "the decorations' sides";
+            EXPECT_LT(form.value(QStringLiteral("ClientHeight")).toInt(), 333 - 10) << "the title bar";
+        }
+    }
 }
 
 // With XWayland at hand too: native for an ordinary project, X11 for one that plays media,

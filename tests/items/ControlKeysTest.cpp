@@ -1,10 +1,14 @@
 // Keys on focused controls as the control library takes them: Enter clicks a button as Space
-// does; Tab leaves a text box for the next control instead of typing.
+// does; Tab leaves a text box for the next control instead of typing; a one-line field takes
+// the first line of a text of several lines, however it is pasted.
 
 #include "support/FormFixture.h"
 
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -29,6 +33,46 @@ protected:
         ran.clear();
     }
 };
+
+TEST_F(ControlKeysTest, AOneLineFieldTakesTheFirstLineOfAnyPaste) {
+    auto *field = Control<QLineEdit>("After");
+    const QString lines = QStringLiteral("first\r\nsecond\nthird");
+    const struct {
+        const char *what;
+        std::function<void()> paste;
+    } cases[] = {
+        {"the paste keys", [&] { QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); }},
+        {"the context menu's Paste", [&] {
+             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+             QCoreApplication::sendEvent(field, &menuEvent);
+             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+             ASSERT_TRUE(menu);
+             for (QAction *action : menu->actions()) {
+                 if (action->text().contains(QStringLiteral("Paste")))
+                     action->trigger();
+             }
+             menu->close();
+         }},
+        {"a drop", [&] {
+             QMimeData dropped;
+             dropped.setText(lines);
+             // A drop lands where a drag was taken in.
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(field, &enter);
+             QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(field, &move);
+             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(field, &drop);
+         }},
+    };
+    for (const auto &c : cases) {
+        field->clear();
+        field->setFocus();
+        QGuiApplication::clipboard()->setText(lines);
+        c.paste();
+        EXPECT_EQ(field->text(), QStringLiteral("first")) << c.what;
+    }
+}
 
 TEST_F(ControlKeysTest, EnterOnAFocusedButtonClicksItOnce) {
     auto *button = Control<QPushButton>("Go");

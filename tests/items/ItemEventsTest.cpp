@@ -152,6 +152,12 @@ TEST_F(ItemEventsTest, EveryControlEventRaisesItsSlotByName) {
         {"text field change", [&] { QTest::keyClicks(Control("Field"), "a"); }, {S::TextFieldChange}},
         {"number field click", [&] { QTest::mouseClick(Control<QSpinBox>("Number")->findChild<QLineEdit *>(), Qt::LeftButton); }, {S::NumberFieldClick}},
         {"number field change", [&] { Control<QSpinBox>("Number")->setValue(5); }, {S::NumberFieldChange}},
+        // The arrows are a control of their own: a click there steps the value, no click of the field.
+        {"number field arrow", [&] {
+             auto *number = Control<QSpinBox>("Number");
+             QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 5, 5));
+             EXPECT_EQ(number->value(), 6);
+         }, {S::NumberFieldChange}},
         {"date click", [&] { QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->model()->index(3, 3)).center()); }, {S::MonthCalendarClick}},
         {"list click", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center()); }, {S::ListBoxClick}},
         {"list enter", [&] { Enter(list); }, {S::ListBoxMouseMove}},

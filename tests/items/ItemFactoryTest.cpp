@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <climits>
@@ -188,6 +190,77 @@ TEST_F(ItemFactoryTest, NumberFieldsTakeTheWholeRangeAndDateSelectorsNoFont) {
     auto *date = Control<QCalendarWidget>("Date");
     ASSERT_TRUE(date);
     EXPECT_NE(date->font().pointSize(), 30);
+}
+
+// How wide the strokes of IMAGE are, from the leftmost to the rightmost: a pixel is ink when
+// it is at least half covered, whatever the text's colour (weekend names are red).
+int InkWidth(const QImage &image) {
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : right - left + 1;
+}
+
+TEST_F(ItemFactoryTest, DateSelectorsStartTheWeekOnTheLocalesDayAndShowWholeDayNames) {
+    const struct {
+        const char *Locale;
+        int Width;
+        Qt::DayOfWeek FirstDay;
+    } cases[] = {
+        {"en_US", 191, Qt::Sunday},
+        {"de_DE", 191, Qt::Monday},
+        {"en_US", 160, Qt::Sunday},
+    };
+    const QLocale before;
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QLatin1String(c.Locale)));
+        Load(QStringLiteral(R"({"items": [{"ItemType": 12, "Name": "Date", "Width": %1, "Height": 154}]})").arg(c.Width).toUtf8());
+        auto *date = Control<QCalendarWidget>("Date");
+        ASSERT_TRUE(date);
+        const std::string what = std::string(c.Locale) + " at " + std::to_string(c.Width);
+        EXPECT_EQ(date->firstDayOfWeek(), c.FirstDay) << what;
+        auto *days = date->findChild<QTableView *>();
+        ASSERT_TRUE(days);
+        EXPECT_EQ(days->model()->columnCount(), 7) << what << ": no column of week numbers";
+        // Each day name drawn by the calendar's own cells, in the middle of a strip wide
+        // enough for anything drawn past the cell, is as wide as the whole name written out.
+        for (int column = 0; column < days->model()->columnCount(); ++column) {
+            const QModelIndex name = days->model()->index(0, column);
+            const QString text = name.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue; // the corner above the week numbers, where there are any
+            QStyleOptionViewItem option;
+            option.initFrom(days);
+            option.font = days->font();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.textElideMode = days->textElideMode();
+            option.displayAlignment = Qt::AlignCenter;
+            option.state |= QStyle::State_Enabled;
+            const QSize cell = days->visualRect(name).size();
+            option.rect = QRect(QPoint(cell.width(), 0), cell);
+            QImage drawn(cell.width() * 3, cell.height(), QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            QPainter painter(&drawn);
+            days->itemDelegate()->paint(&painter, option, name);
+            painter.end();
+            QImage whole(drawn.size(), QImage::Format_RGB32);
+            whole.fill(Qt::white);
+            QPainter writer(&whole);
+            writer.setFont(option.font);
+            writer.setPen(Qt::black);
+            writer.drawText(whole.rect(), Qt::AlignCenter, text);
+            writer.end();
+            EXPECT_NEAR(InkWidth(drawn), InkWidth(whole), 1) << what << ": " << text.toStdString() << " in a column " << cell.width() << " wide";
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(ItemFactoryTest, MediaPlayersGetANearBlackPanelWithThePlaceholderCentred) {
