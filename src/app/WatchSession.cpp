@@ -109,18 +109,21 @@ void TWatchSession::Rebuild() {
         return;
     lastTried_ = print;
 
-    // The checker's verdict first, as formpack check prints it; the window stays as it was.
+    // The checker's verdict first, as formpack check prints it: warnings are said and the
+    // window is built; an error keeps the window as it was.
     const CodePage &page = CodePage::Current();
     QString error;
-    const std::optional<QString> problem = CheckCommand(options_.Project, page, &error);
-    if (!problem) {
+    CheckOptions checkOptions;
+    checkOptions.Assets = options_.Assets;
+    const std::optional<CheckReport> report = CheckCommand(options_.Project, page, checkOptions, &error);
+    if (!report) {
         PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(error));
         return;
     }
-    if (!problem->isEmpty()) {
-        PrintTo(stderr, QStringLiteral("%1: %2\n").arg(options_.Project, *problem));
+    for (const QString &line : report->Lines)
+        PrintTo(stderr, line + u'\n');
+    if (report->Errors > 0)
         return;
-    }
     const std::optional<ProjectSource> source = ReadProjectSource(options_.Project, page, &error);
     const std::optional<QByteArray> package =
         source ? BuildPackage(*source, options_.Assets, QString(), &error) : std::nullopt;

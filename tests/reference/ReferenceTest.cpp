@@ -2,6 +2,7 @@
 
 #include "actions/ActionTable.h"
 #include "items/ItemKinds.h"
+#include "items/KindSlots.h"
 #include "project/ModelNotes.h"
 #include "project/ProjectFields.h"
 #include "support/ProcessRun.h"
@@ -49,14 +50,15 @@ TEST(Reference, GeneratorTakesNoArguments) {
     EXPECT_TRUE(run.Err.contains("Usage: formrun-reference"));
 }
 
-// Every slot an item kind's control raises through its mouse rows is one the slot notes give
-// to that kind, so the reference never leaves out or misplaces a slot the engine raises.
-TEST(Reference, SlotNotesNameTheKindsWhoseMouseRowsRaiseThem) {
+// Every slot an item kind raises (its mouse rows, its click, its control's own reports) is one
+// the slot notes give to that kind, so the reference never leaves out or misplaces a slot the
+// engine raises.
+TEST(Reference, SlotNotesNameTheKindsThatRaiseThem) {
     for (const ItemKindRow &row : ItemKindRows()) {
-        for (const std::optional<EventSlot> &slot : {row.Mouse.Move, row.Mouse.Enter, row.Mouse.Click, row.Click}) {
-            if (!slot)
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (!KindRaises(row.ItemType, static_cast<EventSlot>(slot)))
                 continue;
-            const EventSlotNote &note = EventSlotNotes()[static_cast<size_t>(*slot)];
+            const EventSlotNote &note = EventSlotNotes()[static_cast<size_t>(slot)];
             EXPECT_EQ(note.ItemType, row.ItemType) << "slot " << EventSlotName(note.Slot).toStdString();
         }
     }
