@@ -70,7 +70,9 @@ void Core::PlayMediaItem(int index) {
         const TItem &item = items_[index];
         mediaItemIndex_ = index;
         mediaVolume_ = item.Volume;
-        mediaSource_ = ResolveMediaSource(item.Location);
+        MediaSourceResolution source = ResolveMediaLocation(item.Location);
+        mediaSource_ = std::move(source.Tail);
+        mediaArguments_ = std::move(source.Arguments);
         // The panel draws nothing itself while the player draws into its native window:
         // only a control with a window of its own can take the player's picture.
         auto *panel = qobject_cast<QWidget *>(components_.Find(item.Name));
@@ -111,7 +113,7 @@ void Core::StartPlayer() {
 
     auto *process = new QProcess(this);
     process->setProgram(program);
-    process->setArguments(PlayerArguments(mediaWindow_, mediaSource_));
+    process->setArguments(PlayerArguments(mediaWindow_, mediaArguments_));
     process->setWorkingDirectory(QFileInfo(program).absolutePath());
     // The channels are the module's own pipes: the player's input is written in one
     // synchronous write per command, its output read by a thread of its own.

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -89,6 +90,7 @@ private:
     int32_t mediaVolume_ = 0;
     unsigned long long mediaWindow_ = 0;
     QString mediaSource_;
+    QStringList mediaArguments_; // what to play as the player's arguments, from the same resolution
     QProcess *playerProcess_ = nullptr;
     int playerInput_ = -1; // the engine's end of the player's input pipe
     std::unique_ptr<PlayerOutputReader> playerOutput_;

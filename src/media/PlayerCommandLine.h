@@ -18,5 +18,7 @@ QStringList SplitMediaSource(const QString &mediaSource);
 // MEDIASOURCE. What to play always follows "--", so that no location is ever read as an
 // option; the DVD device phrase keeps its option before it.
 QStringList PlayerArguments(unsigned long long window, const QString &mediaSource);
+// The same with what to play already split into arguments (ResolveMediaLocation).
+QStringList PlayerArguments(unsigned long long window, QStringList source);
 
 } // namespace formrun
