@@ -14,8 +14,10 @@
 
 #include <exception>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -30,7 +32,39 @@ constexpr int QuitWaitMs = 1000;
 struct ChildPipes {
     int InputRead = -1;   // becomes the player's standard input
     int OutputWrite = -1; // becomes its standard output and standard error
+    int WatchRead = -1;   // the watcher's end of the engine's life line
 };
+
+// How often the watcher looks whether the player is still its parent.
+constexpr int WatchPollMs = 200;
+
+// The watcher: a forked copy of the player's child, before the exec, in the player's
+// process group. The player forks helpers of its own (a stream's cache runs in a second
+// process), and the parent-death signal reaches only the player itself. The watcher ends
+// the whole group when the engine's end of the life line closes (the playback ended, or
+// the engine ended however it ended, even by SIGKILL) or when the player has gone. Only
+// calls that are safe after a fork in a threaded program.
+[[noreturn]] void WatchPlayerGroup(int lifeLine) {
+    // It holds nothing of the engine's: a pipe end kept open here would keep a reader of
+    // the engine waiting for an end that never comes.
+    if (lifeLine > 0)
+        ::close_range(0, static_cast<unsigned>(lifeLine) - 1, 0);
+    ::close_range(static_cast<unsigned>(lifeLine) + 1, ~0U, 0);
+    const pid_t player = ::getppid();
+    for (;;) {
+        pollfd watch{lifeLine, POLLIN, 0};
+        if (::poll(&watch, 1, WatchPollMs) > 0) {
+            char byte;
+            const ssize_t n = ::read(lifeLine, &byte, 1);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+                break;
+        }
+        if (::getppid() != player)
+            break;
+    }
+    ::kill(0, SIGKILL);
+    ::_exit(0);
+}
 
 } // namespace
 
@@ -40,12 +74,13 @@ Core::~Core() {
     // The form is going: whatever still runs dies with it, and its end is no longer shown.
     if (playerProcess_) {
         playerProcess_->disconnect(this);
-        playerProcess_->kill();
+        KillPlayer();
         playerProcess_->waitForFinished(QuitWaitMs);
         delete playerProcess_;
         playerProcess_ = nullptr;
     }
     playerOutput_.reset();
+    CloseLifeLine();
 }
 
 qint64 Core::PlayerProcessId() const { return playerProcess_ ? playerProcess_->processId() : 0; }
@@ -101,8 +136,10 @@ void Core::StartPlayer() {
     const QString program = PlayerProgram();
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
-    if (program.isEmpty() || ::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
-        for (int fd : {input[0], input[1]})
+    int lifeLine[2] = {-1, -1};
+    if (program.isEmpty() || ::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 ||
+        ::pipe2(lifeLine, O_CLOEXEC) != 0) {
+        for (int fd : {input[0], input[1], output[0], output[1]})
             if (fd >= 0)
                 ::close(fd);
         Diagnose(program.isEmpty() ? QStringLiteral("no player program: mplayer is not on PATH")
@@ -120,14 +157,18 @@ void Core::StartPlayer() {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    const ChildPipes child{input[0], output[1]};
+    const ChildPipes child{input[0], output[1], lifeLine[0]};
     const pid_t engine = ::getpid();
     // Runs in the child between fork and exec: only calls that are safe there. The player
-    // dies with the engine however the engine ends, even when it is killed.
+    // dies with the engine however the engine ends, even when it is killed; so does every
+    // process it starts, through its process group and the watcher in it.
     process->setChildProcessModifier([child, engine] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != engine)
             ::_exit(127);
+        ::setpgid(0, 0);
+        if (::fork() == 0)
+            WatchPlayerGroup(child.WatchRead);
         ::dup2(child.InputRead, STDIN_FILENO);
         ::dup2(child.OutputWrite, STDOUT_FILENO);
         ::dup2(child.OutputWrite, STDERR_FILENO);
@@ -141,17 +182,21 @@ void Core::StartPlayer() {
     // The engine's copies of the player's ends are closed whether or not it started.
     ::close(input[0]);
     ::close(output[1]);
+    ::close(lifeLine[0]);
     if (!started) {
         Diagnose(QStringLiteral("the player \"%1\" could not be started: %2").arg(program, process->errorString()));
         ::close(input[1]);
         ::close(output[0]);
+        ::close(lifeLine[1]);
         process->disconnect(this);
         process->deleteLater();
         EndPlayback();
         return;
     }
     playerProcess_ = process;
+    playerGroup_ = static_cast<pid_t>(process->processId());
     playerInput_ = input[1];
+    lifeLine_ = lifeLine[1];
     QPointer<Core> self(this);
     playerOutput_ = std::make_unique<PlayerOutputReader>(output[0], [self, process](const QByteArray &line) {
         // The player announces its first frame; the main thread hears of it through its loop.
@@ -204,8 +249,18 @@ void Core::StopPlayer() {
 }
 
 void Core::KillPlayer() {
-    if (playerProcess_)
-        playerProcess_->kill();
+    // The player and every process it started.
+    if (playerProcess_ && playerGroup_ > 0)
+        ::kill(-playerGroup_, SIGKILL);
+}
+
+void Core::CloseLifeLine() {
+    // The watcher sees the end of the line and ends whatever is left of the player's group.
+    if (lifeLine_ >= 0) {
+        ::close(lifeLine_);
+        lifeLine_ = -1;
+    }
+    playerGroup_ = 0;
 }
 
 void Core::ProcessFinished(QProcess *process) {
@@ -225,6 +280,7 @@ void Core::EndPlayback() {
         ::close(playerInput_);
         playerInput_ = -1;
     }
+    CloseLifeLine();
     ShowPlaceholder(true);
     Q_EMIT PlaybackEnded();
 }

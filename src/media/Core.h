@@ -81,6 +81,7 @@ Q_SIGNALS:
 private:
     void ProcessFinished(QProcess *process);
     void ShowPlaceholder(bool visible);
+    void CloseLifeLine();
 
     ComponentIndex &components_;
     std::vector<TItem> &items_;
@@ -93,6 +94,10 @@ private:
     QStringList mediaArguments_; // what to play as the player's arguments, from the same resolution
     QProcess *playerProcess_ = nullptr;
     int playerInput_ = -1; // the engine's end of the player's input pipe
+    // The player leads a process group of its own; a watcher in it ends the group when the
+    // engine's end of this pipe closes.
+    int lifeLine_ = -1;
+    qint64 playerGroup_ = 0;
     std::unique_ptr<PlayerOutputReader> playerOutput_;
     bool quitAllowed_ = false;
     QElapsedTimer startTime_;

@@ -5,6 +5,7 @@
 
 #include "e2e_actions/ActionsRun.h"
 
+#include "support/PythonServer.h"
 #include "support/VirtualDisplay.h"
 
 #include <QDirIterator>
@@ -14,6 +15,9 @@
 #include <QThread>
 
 #include <functional>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace formrun::test {
 namespace {
@@ -42,6 +46,31 @@ QList<qint64> ProcessesNaming(const QString &text) {
         if (!cmdline.open(QIODevice::ReadOnly))
             continue;
         if (cmdline.readAll().contains(needle))
+            pids << pid;
+    }
+    return pids;
+}
+
+// The process group of PID; 0 when it is gone or has ended (a zombie has ended).
+qint64 GroupOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    if (fields.size() < 3 || fields[0] == "Z" || fields[0] == "X")
+        return 0;
+    return fields[2].toLongLong();
+}
+
+// The live processes of process group GROUP.
+QList<qint64> ProcessesInGroup(qint64 group) {
+    QList<qint64> pids;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool number = false;
+        const qint64 pid = it.fileName().toLongLong(&number);
+        if (number && GroupOf(pid) == group)
             pids << pid;
     }
     return pids;
@@ -299,6 +328,83 @@ TEST_F(MediaScreen, KillingTheEngineLeavesNoPlayer) {
     engine_.kill(); // SIGKILL: the engine runs no code of its own any more
     ASSERT_TRUE(engine_.waitForFinished(5000));
     EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 3000)) << "the player died with the engine";
+}
+
+// A stream address: the player forks a second process for its cache. However the engine
+// ends, no process the player started is left behind.
+TEST_F(MediaScreen, NoProcessOfThePlayerOutlivesTheEngineThatIsEndedWhileAStreamPlays) {
+    const QString clip = Video(QStringLiteral("stream.avi"), QStringLiteral("0x00ff00"), 60);
+    PythonServer server({QStringLiteral("-c"), QStringLiteral(R"PY(
+import functools, http.server, sys
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=sys.argv[1]))
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)PY"),
+                         QFileInfo(clip).absolutePath()});
+    ASSERT_NE(server.Port(), 0) << server.Log().constData();
+    const QString url = QStringLiteral("http://127.0.0.1:%1/stream.avi").arg(server.Port());
+    const struct {
+        const char *name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGKILL", SIGKILL}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(BoundApp(MediaProject(url), {}), {});
+        // The player and its cache process name the address; their group is the player's.
+        ASSERT_TRUE(WaitFor([&] { return ProcessesNaming(url).size() >= 2; }, 30000)) << "the player and its cache";
+        QList<qint64> group = ProcessesNaming(url);
+        for (const qint64 pid : ProcessesNaming(url)) {
+            const qint64 pgid = GroupOf(pid);
+            if (pgid != 0 && pgid != ::getpgrp())
+                group << ProcessesInGroup(pgid);
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(engine_.processId()), c.signal), 0);
+        ASSERT_TRUE(engine_.waitForFinished(10000));
+        const auto alive = [&] {
+            QList<qint64> left;
+            for (const qint64 pid : group)
+                if (GroupOf(pid) != 0 && !left.contains(pid))
+                    left << pid;
+            return left;
+        };
+        EXPECT_TRUE(WaitFor([&] { return alive().isEmpty() && ProcessesNaming(url).isEmpty(); }, 3000))
+            << alive().size() << " processes of the player outlived the engine";
+        for (const qint64 pid : alive())
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+}
+
+// A signal that asks the engine to end closes the form: its close handler stops the player
+// and the engine's temporary files go with it.
+TEST_F(MediaScreen, ASignalThatEndsTheEngineStopsThePlayerAndRemovesItsFiles) {
+    const QString clip = Video(QStringLiteral("signalled.avi"), QStringLiteral("0xff0000"), 30);
+    // The package carries a player of another system: it is extracted, and mplayer plays.
+    QString error;
+    const auto project = ProjectFromJson(QJsonDocument::fromJson(MediaProject(clip)).object(), &error);
+    ASSERT_TRUE(project.has_value()) << error.toStdString();
+    const QString app = PackedApp(PackageFor(WriteProjectText(*project, *CodePage::Open(QStringLiteral("windows-1252"))),
+                                             {}, QByteArray("MZ\x90\0", 4) + QByteArray(200, '\0')));
+    const struct {
+        const char *name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(app, {});
+        ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 30000)) << "the player started";
+        const QString folder = TempFolder() + QStringLiteral("run-%1/").arg(engine_.processId());
+        const QStringList extracted = QDir(folder).entryList(QDir::Files);
+        ASSERT_TRUE(std::any_of(extracted.begin(), extracted.end(), [](const QString &f) { return f.endsWith(u"mplayer.exe"); }))
+            << "the package's player was extracted";
+        ASSERT_EQ(::kill(static_cast<pid_t>(engine_.processId()), c.signal), 0);
+        ASSERT_TRUE(engine_.waitForFinished(10000));
+        EXPECT_EQ(engine_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(engine_.exitCode(), 0) << engine_.readAllStandardError().constData();
+        EXPECT_TRUE(ProcessesNaming(clip).isEmpty()) << "the player stopped before the engine ended";
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "the engine's temporary files are gone";
+    }
 }
 
 } // namespace
