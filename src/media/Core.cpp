@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -113,7 +114,10 @@ void Core::PlayMediaItem(int index) {
         auto *panel = qobject_cast<QWidget *>(components_.Find(item.Name));
         if (!panel || !panel->testAttribute(Qt::WA_NativeWindow))
             return;
-        mediaWindow_ = static_cast<unsigned long long>(panel->winId());
+        mediaPanel_ = panel;
+        // A new playback draws into a window that lives, whatever became of the form's
+        // windows since the panel's was made; a running one goes on where it is.
+        mediaWindow_ = playerProcess_ && panel == playbackPanel_ ? playbackWindow_ : LivePanelWindow(panel);
         auto *placeholder = qobject_cast<QWidget *>(components_.Find(item.Name + u'_'));
         if (!placeholder)
             return;
@@ -128,6 +132,18 @@ void Core::StartPlayer() {
     if (playerProcess_ || mediaSource_.isEmpty())
         return;
     quitAllowed_ = true;
+    playbackPanel_ = mediaPanel_;
+    playbackArguments_ = mediaArguments_;
+    // Whatever makes the form's native windows anew takes the panel's window with it: the
+    // playback follows the panel to its new window.
+    if (playbackPanel_) {
+        playbackPanel_->installEventFilter(this);
+        playbackPanel_->window()->installEventFilter(this);
+    }
+    Launch(mediaWindow_, 0);
+}
+
+void Core::Launch(unsigned long long window, double start) {
     // A command written to a player that has just gone must fail as a write, not end the
     // engine through the broken-pipe signal.
     static const bool brokenPipeIgnored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
@@ -150,7 +166,7 @@ void Core::StartPlayer() {
 
     auto *process = new QProcess(this);
     process->setProgram(program);
-    process->setArguments(PlayerArguments(mediaWindow_, mediaArguments_));
+    process->setArguments(PlayerArguments(window, playbackArguments_, start));
     process->setWorkingDirectory(QFileInfo(program).absolutePath());
     // The channels are the module's own pipes: the player's input is written in one
     // synchronous write per command, its output read by a thread of its own.
@@ -194,11 +210,15 @@ void Core::StartPlayer() {
         return;
     }
     playerProcess_ = process;
+    playbackWindow_ = window;
     playerGroup_ = static_cast<pid_t>(process->processId());
     playerInput_ = input[1];
     lifeLine_ = lifeLine[1];
     QPointer<Core> self(this);
-    playerOutput_ = std::make_unique<PlayerOutputReader>(output[0], [self, process](const QByteArray &line) {
+    position_ = std::make_shared<std::atomic<double>>(start);
+    playerOutput_ = std::make_unique<PlayerOutputReader>(output[0], [self, process, position = position_](const QByteArray &line) {
+        if (const std::optional<double> seconds = PlayerOutputReader::StatusPosition(line))
+            position->store(*seconds);
         // The player announces its first frame; the main thread hears of it through its loop.
         if (line.startsWith("Starting playback"))
             QMetaObject::invokeMethod(
@@ -264,9 +284,94 @@ void Core::CloseLifeLine() {
 }
 
 void Core::ProcessFinished(QProcess *process) {
-    // Only the end of the running playback ends it.
+    // Only the end of the running playback ends it. A player that died because the form's
+    // windows were made anew under it (its window went) is moved, not ended.
+    if (process != playerProcess_)
+        return;
+    KeepPlaybackWindow();
     if (process == playerProcess_)
         EndPlayback();
+}
+
+bool Core::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WinIdChange:
+    case QEvent::ParentChange:
+    case QEvent::WindowStateChange:
+    case QEvent::ScreenChangeInternal:
+        KeepPlaybackWindow();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+unsigned long long Core::LivePanelWindow(QWidget *panel) {
+    // The form's native window can be made anew under native children that keep theirs (a
+    // change of window flags does so): they still hold the numbers of windows that went
+    // with the old one. The form records the window its native children were made under;
+    // when it has another now, they are made anew. A form that recorded none yet has its
+    // children's windows made anew once, as they may be older than its own.
+    static const char *const childrenMadeUnder = "formrunNativeChildrenParent";
+    QWidget *form = panel->window();
+    QWindow *formWindow = form->windowHandle();
+    if (panel->windowHandle() && formWindow &&
+        form->property(childrenMadeUnder).toULongLong() != static_cast<qulonglong>(formWindow->winId()))
+        RenewNativeChildren(form);
+    const auto window = static_cast<unsigned long long>(panel->winId());
+    if (QWindow *made = form->windowHandle())
+        form->setProperty(childrenMadeUnder, static_cast<qulonglong>(made->winId()));
+    return window;
+}
+
+void Core::RenewNativeChildren(QWidget *form) {
+    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    // Each native window right below the form's goes, and every native window below it.
+    for (QWidget *widget : widgets) {
+        QWindow *own = widget->windowHandle();
+        if (!own || widget->isWindow())
+            continue;
+        if (widget->nativeParentWidget() == form)
+            own->destroy();
+    }
+    // Then the shown ones are made again, parents first, as the widgets make them, and shown.
+    for (QWidget *widget : widgets) {
+        if (widget->isWindow() || !widget->windowHandle() || widget->testAttribute(Qt::WA_WState_Created) ||
+            widget->isHidden())
+            continue;
+        widget->winId();
+        widget->hide();
+        widget->show();
+    }
+}
+
+void Core::KeepPlaybackWindow() {
+    if (keepingWindow_ || !playerProcess_ || !playbackPanel_)
+        return;
+    keepingWindow_ = true;
+    const unsigned long long window = LivePanelWindow(playbackPanel_);
+    if (window != playbackWindow_) {
+        // The playback restarts in the new window where it was: the player cannot be
+        // handed a window of its own while it runs.
+        const double at = position_ ? position_->load() : 0;
+        QProcess *old = playerProcess_;
+        old->disconnect(this);
+        KillPlayer();
+        old->deleteLater();
+        playerProcess_ = nullptr;
+        playerOutput_.reset();
+        if (playerInput_ >= 0) {
+            ::close(playerInput_);
+            playerInput_ = -1;
+        }
+        CloseLifeLine();
+        if (mediaWindow_ == playbackWindow_ && mediaPanel_ == playbackPanel_)
+            mediaWindow_ = window;
+        Launch(window, at);
+    }
+    keepingWindow_ = false;
 }
 
 void Core::EndPlayback() {
@@ -281,6 +386,11 @@ void Core::EndPlayback() {
         playerInput_ = -1;
     }
     CloseLifeLine();
+    // The player's last picture stays in the window it drew into until that panel paints
+    // again, whether or not its placeholder comes back.
+    if (playbackPanel_)
+        playbackPanel_->update();
+    playbackPanel_ = nullptr;
     ShowPlaceholder(true);
     Q_EMIT PlaybackEnded();
 }

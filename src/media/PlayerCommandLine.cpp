@@ -32,7 +32,7 @@ QStringList PlayerArguments(unsigned long long window, const QString &mediaSourc
     return PlayerArguments(window, SplitMediaSource(mediaSource));
 }
 
-QStringList PlayerArguments(unsigned long long window, QStringList source) {
+QStringList PlayerArguments(unsigned long long window, QStringList source, double start) {
     QStringList arguments{
         // Slave mode: commands come one per line on standard input.
         QStringLiteral("-slave"),
@@ -48,6 +48,8 @@ QStringList PlayerArguments(unsigned long long window, QStringList source) {
         QStringLiteral("-ao"), QStringLiteral("pulse,alsa,null"),
         QStringLiteral("-autoq"), QStringLiteral("10"), QStringLiteral("-vf-add"), QStringLiteral("pp"),
     };
+    if (start > 0)
+        arguments << QStringLiteral("-ss") << QString::number(start, 'f', 2);
     if (source.size() == 3 && source[0] == u"-dvd-device") {
         arguments << source[0] << source[1];
         source = source.mid(2);

@@ -8,6 +8,7 @@
 #include "support/PythonServer.h"
 #include "support/VirtualDisplay.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -404,6 +405,61 @@ TEST_F(MediaScreen, ASignalThatEndsTheEngineStopsThePlayerAndRemovesItsFiles) {
         EXPECT_EQ(engine_.exitCode(), 0) << engine_.readAllStandardError().constData();
         EXPECT_TRUE(ProcessesNaming(clip).isEmpty()) << "the player stopped before the engine ended";
         EXPECT_FALSE(QFileInfo::exists(folder)) << "the engine's temporary files are gone";
+    }
+}
+
+// Whatever makes the form's native windows anew (the skin's borderless form, kiosk mode in
+// and out), the panel keeps a window that the player draws into: a running playback goes
+// on in it, and a later one shows in it.
+TEST_F(MediaScreen, TheVideoShowsAfterTheFormsWindowsAreMadeAnew) {
+    const QString clip = Video(QStringLiteral("anew.avi"), QStringLiteral("0xff0000"), 60);
+    QImage skin(360, 260, QImage::Format_ARGB32);
+    skin.fill(qRgba(0, 0, 255, 255));
+    QByteArray skinPng;
+    QBuffer buffer(&skinPng);
+    buffer.open(QIODevice::WriteOnly);
+    skin.save(&buffer, "PNG");
+    QJsonObject shaped = QJsonDocument::fromJson(MediaProject(clip)).object();
+    QJsonObject header = shaped.value(QStringLiteral("header")).toObject();
+    header.insert(QStringLiteral("ShapeProgram"), true);
+    header.insert(QStringLiteral("BGType"), 1);
+    header.insert(QStringLiteral("BGImage"), QStringLiteral("C:\\skin\\skin.png"));
+    shaped.insert(QStringLiteral("header"), header);
+
+    TAction play = Act(ActionId::PlayMedia, {clip});
+    play.Text(0, 5) = QStringLiteral("Movie");
+    const Binding kioskAtShow{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(ActionId::ToggleKioskMode)}};
+    const Binding kioskInAndOut{EventSlot::FormShow, QStringLiteral("ProgramForm"),
+                                {Act(ActionId::ToggleKioskMode), Act(ActionId::ToggleKioskMode)}};
+    const Binding playOnClick{EventSlot::MediaPlayerClick, QStringLiteral("Movie"), {play}};
+    const struct {
+        const char *name;
+        QByteArray project;
+        std::vector<Binding> bindings;
+        bool clickToPlay; // the playback starts with a click on the panel, after the change
+    } cases[] = {
+        {"ShapedApplication", QJsonDocument(shaped).toJson(), {}, false},
+        {"KioskModeWhilePlaying", MediaProject(clip), {kioskAtShow}, false},
+        {"PlayAfterKioskModeInAndOut", MediaProject(clip, false), {kioskInAndOut, playOnClick}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(BoundApp(c.project, c.bindings, {{QStringLiteral("skin.png"), skinPng}}), {});
+        if (c.clickToPlay) {
+            QThread::msleep(3000);
+            QProcess click;
+            click.setProcessEnvironment(DisplayEnvironment());
+            click.start(QStringLiteral("xdotool"), {"mousemove", QString::number(PanelRect.center().x()),
+                                                    QString::number(PanelRect.center().y()), "click", "1"});
+            ASSERT_TRUE(click.waitForFinished(10000));
+        }
+        const QImage playing = ScreenWhen(QStringLiteral("media-anew-%1.png").arg(QLatin1String(c.name)),
+                                          [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 20000);
+        EXPECT_GT(RedShare(playing, PanelRect), 0.95) << "the video shows in its panel";
+        EXPECT_FALSE(ProcessesNaming(clip).isEmpty()) << "the player plays on";
+        engine_.kill();
+        engine_.waitForFinished(5000);
+        WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 3000);
     }
 }
 
