@@ -444,7 +444,8 @@ TEST_F(MediaScreen, TheVideoShowsAfterTheFormsWindowsAreMadeAnew) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Start(BoundApp(c.project, c.bindings, {{QStringLiteral("skin.png"), skinPng}}), {});
+        const QString app = BoundApp(c.project, c.bindings, {{QStringLiteral("skin.png"), skinPng}});
+        Start(app, {});
         if (c.clickToPlay) {
             QThread::msleep(3000);
             QProcess click;
@@ -459,8 +460,66 @@ TEST_F(MediaScreen, TheVideoShowsAfterTheFormsWindowsAreMadeAnew) {
         EXPECT_FALSE(ProcessesNaming(clip).isEmpty()) << "the player plays on";
         engine_.kill();
         engine_.waitForFinished(5000);
-        WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 3000);
+        // The next case writes its program where this one's was: nothing of this one runs.
+        WaitFor([&] { return ProcessesNaming(clip).isEmpty() && ProcessesNaming(app).isEmpty(); }, 3000);
     }
+}
+
+// Two media items: the second records itself as the one to play while the first plays, so
+// the end shows the second's placeholder and the first's stays hidden. The first panel shows
+// its own colour again all the same, not the clip's last picture.
+TEST_F(MediaScreen, APanelWhosePlaybackEndedShowsItsOwnColourThoughItsPlaceholderStaysHidden) {
+    const QString clip = Video(QStringLiteral("short.avi"), QStringLiteral("0xff0000"), 2);
+    const QString other = Video(QStringLiteral("other.avi"), QStringLiteral("0x00ff00"), 2);
+    const QByteArray project = QStringLiteral(R"({"header": {"Title": "Media", "Left": 0, "Top": 0, "Width": 600, "Height": 260,
+        "FormBorder": 0, "BGType": 0, "BGColor": "clWhite"},
+      "items": [{"ItemType": 16, "Name": "Movie", "Location": "%1", "Volume": 60, "AutoPlay": true,
+                 "X": 40, "Y": 30, "Width": 240, "Height": 180},
+                {"ItemType": 16, "Name": "Second", "Location": "%2", "Volume": 60, "AutoPlay": true,
+                 "X": 320, "Y": 30, "Width": 240, "Height": 180}]})")
+                                   .arg(clip, other)
+                                   .toUtf8();
+    Start(BoundApp(project, {}), {});
+    const QImage playing = ScreenWhen(QStringLiteral("media-two-playing.png"),
+                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 30000);
+    ASSERT_GT(RedShare(playing, PanelRect), 0.95) << "the first item plays";
+    ASSERT_TRUE(WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 15000)) << "and ends";
+    const QImage ended = ScreenWhen(QStringLiteral("media-two-ended.png"),
+                                    [](const QImage &s) { return RedShare(s, PanelRect) == 0; }, 3000);
+    EXPECT_EQ(RedShare(ended, PanelRect), 0) << "no last picture is left in the first panel";
+    const QColor centre = ended.pixelColor(PanelRect.center());
+    EXPECT_TRUE(Near(centre, QColor(1, 1, 1), 4)) << "its own colour where its hidden placeholder is: " << Name(centre);
+}
+
+// A media panel on a tab page, placed partly above the page (over the tab headers): its
+// picture is clipped to its page like every other control on it, a click on another tab's
+// header switches the page, and the other page hides the video.
+TEST_F(MediaScreen, APanelOnATabPageIsClippedToItsPageAndHiddenWithIt) {
+    const QString clip = Video(QStringLiteral("paged.avi"), QStringLiteral("0xff0000"), 60);
+    // The tab menu at (20, 20); its pages start 24 pixels lower and 5 to the right.
+    const QByteArray project = QStringLiteral(R"({"header": {"Title": "Media", "Left": 0, "Top": 0, "Width": 600, "Height": 400,
+        "FormBorder": 0, "BGType": 0, "BGColor": "clWhite"},
+      "items": [{"ItemType": 8, "Name": "Tabs", "Caption": "First||||pgA||||Second||||pgB||||",
+                 "X": 20, "Y": 20, "Width": 500, "Height": 340},
+                {"ItemType": 16, "Name": "Movie", "Location": "%1", "Volume": 60, "AutoPlay": true,
+                 "ParentName": "pgA", "X": 20, "Y": 25, "Width": 300, "Height": 200}]})")
+                                   .arg(clip)
+                                   .toUtf8();
+    Start(BoundApp(project, {}), {});
+    const QRect inPage(60, 80, 200, 120);
+    const QImage playing = ScreenWhen(QStringLiteral("media-tab-playing.png"),
+                                      [&](const QImage &s) { return RedShare(s, inPage) > 0.95; }, 30000);
+    ASSERT_GT(RedShare(playing, inPage), 0.95) << "the video plays on its page";
+    EXPECT_EQ(RedShare(playing, QRect(25, 27, 280, 14)), 0) << "and leaves the tab headers alone";
+
+    // The second tab's header, where the panel would lie over it.
+    QProcess click;
+    click.setProcessEnvironment(DisplayEnvironment());
+    click.start(QStringLiteral("xdotool"), {"mousemove", "95", "36", "click", "1"});
+    ASSERT_TRUE(click.waitForFinished(10000));
+    const QImage switched = ScreenWhen(QStringLiteral("media-tab-switched.png"),
+                                       [&](const QImage &s) { return RedShare(s, inPage) == 0; }, 5000);
+    EXPECT_EQ(RedShare(switched, inPage), 0) << "the other page hides the video";
 }
 
 } // namespace
