@@ -118,6 +118,8 @@ void Core::PlayMediaItem(int index) {
         // A new playback draws into a window that lives, whatever became of the form's
         // windows since the panel's was made; a running one goes on where it is.
         mediaWindow_ = playerProcess_ && panel == playbackPanel_ ? playbackWindow_ : LivePanelWindow(panel);
+        // Making this panel's window anew may have taken the running playback's with it.
+        KeepPlaybackWindow();
         auto *placeholder = qobject_cast<QWidget *>(components_.Find(item.Name + u'_'));
         if (!placeholder)
             return;
@@ -348,13 +350,14 @@ void Core::RenewNativeChildren(QWidget *form) {
 }
 
 void Core::KeepPlaybackWindow() {
-    if (keepingWindow_ || !playerProcess_ || !playbackPanel_)
+    // A playback that was asked to stop is not moved: it ends.
+    if (keepingWindow_ || !playerProcess_ || !playbackPanel_ || !quitAllowed_)
         return;
     keepingWindow_ = true;
     const unsigned long long window = LivePanelWindow(playbackPanel_);
     if (window != playbackWindow_) {
-        // The playback restarts in the new window where it was: the player cannot be
-        // handed a window of its own while it runs.
+        // The playback restarts in the new window where it was: a running player cannot be
+        // handed another window.
         const double at = position_ ? position_->load() : 0;
         QProcess *old = playerProcess_;
         old->disconnect(this);
