@@ -191,6 +191,13 @@ QWidget *TItemFactory::MakeMediaPlayer(ItemSetup &s) {
     // form around it stays as it is.
     panel->setAttribute(Qt::WA_DontCreateNativeAncestors);
     panel->setAttribute(Qt::WA_NativeWindow);
+    // A native window is clipped only by a native parent: a tab page that holds a media
+    // panel gets a window of its own, so that the picture is clipped to the page like every
+    // other control on it, and goes when another page shows.
+    if (s.Parent && s.Parent != host_.ClientArea()) {
+        s.Parent->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        s.Parent->setAttribute(Qt::WA_NativeWindow);
+    }
     ApplyHint(panel, item.Hint);
     panel->resize(item.Width, item.Height);
     panel->setFrameShape(QFrame::NoFrame);

@@ -165,8 +165,11 @@ public:
             // The engine loads into layer 0 only; movies stacked on higher layers are not played.
             if (layer != 0)
                 return;
+            // An address is fetched by the player; a file must be readable now.
+            const bool address = path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                                 path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
             QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
+            if (!address && !file.open(QIODevice::ReadOnly)) {
                 movie_ = path;
                 Failed(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
                 return;

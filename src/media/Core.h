@@ -15,11 +15,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 class QProcess;
+class QWidget;
 
 namespace formrun {
 
@@ -77,9 +80,20 @@ Q_SIGNALS:
     // EndPlayback has run.
     void PlaybackEnded();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Starts the player for the running playback, drawing into WINDOW, from START seconds.
+    void Launch(unsigned long long window, double start);
     void ProcessFinished(QProcess *process);
+    // PANEL's native window, made anew when the form's window was made anew under it.
+    static unsigned long long LivePanelWindow(QWidget *panel);
+    static void RenewNativeChildren(QWidget *form);
+    // Moves a running playback to its panel's new window, when the panel has one.
+    void KeepPlaybackWindow();
     void ShowPlaceholder(bool visible);
+    void CloseLifeLine();
 
     ComponentIndex &components_;
     std::vector<TItem> &items_;
@@ -89,8 +103,21 @@ private:
     int32_t mediaVolume_ = 0;
     unsigned long long mediaWindow_ = 0;
     QString mediaSource_;
+    QStringList mediaArguments_; // what to play as the player's arguments, from the same resolution
+    QPointer<QWidget> mediaPanel_;
+    // The running playback: its panel, the window it draws into, what it plays, and where
+    // it is (seconds, from the player's status lines, written by the reader thread).
+    QPointer<QWidget> playbackPanel_;
+    unsigned long long playbackWindow_ = 0;
+    QStringList playbackArguments_;
+    std::shared_ptr<std::atomic<double>> position_;
+    bool keepingWindow_ = false;
     QProcess *playerProcess_ = nullptr;
     int playerInput_ = -1; // the engine's end of the player's input pipe
+    // The player leads a process group of its own; a watcher in it ends the group when the
+    // engine's end of this pipe closes.
+    int lifeLine_ = -1;
+    qint64 playerGroup_ = 0;
     std::unique_ptr<PlayerOutputReader> playerOutput_;
     bool quitAllowed_ = false;
     QElapsedTimer startTime_;

@@ -29,6 +29,10 @@ QStringList SplitMediaSource(const QString &mediaSource) {
 }
 
 QStringList PlayerArguments(unsigned long long window, const QString &mediaSource) {
+    return PlayerArguments(window, SplitMediaSource(mediaSource));
+}
+
+QStringList PlayerArguments(unsigned long long window, QStringList source, double start) {
     QStringList arguments{
         // Slave mode: commands come one per line on standard input.
         QStringLiteral("-slave"),
@@ -44,7 +48,8 @@ QStringList PlayerArguments(unsigned long long window, const QString &mediaSourc
         QStringLiteral("-ao"), QStringLiteral("pulse,alsa,null"),
         QStringLiteral("-autoq"), QStringLiteral("10"), QStringLiteral("-vf-add"), QStringLiteral("pp"),
     };
-    QStringList source = SplitMediaSource(mediaSource);
+    if (start > 0)
+        arguments << QStringLiteral("-ss") << QString::number(start, 'f', 2);
     if (source.size() == 3 && source[0] == u"-dvd-device") {
         arguments << source[0] << source[1];
         source = source.mid(2);

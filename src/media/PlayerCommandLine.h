@@ -18,5 +18,8 @@ QStringList SplitMediaSource(const QString &mediaSource);
 // MEDIASOURCE. What to play always follows "--", so that no location is ever read as an
 // option; the DVD device phrase keeps its option before it.
 QStringList PlayerArguments(unsigned long long window, const QString &mediaSource);
+// The same with what to play already split into arguments (ResolveMediaLocation), from
+// START seconds on when START is above 0 (a playback that moves to a new window).
+QStringList PlayerArguments(unsigned long long window, QStringList source, double start = 0);
 
 } // namespace formrun

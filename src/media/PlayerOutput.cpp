@@ -33,6 +33,26 @@ PlayerOutputReader::~PlayerOutputReader() {
     }
 }
 
+std::optional<double> PlayerOutputReader::StatusPosition(const QByteArray &line) {
+    // The picture's time when the line has one, else the sound's; a key counts only at the
+    // start of the line or after a blank ("A-V:" is the drift, not a time).
+    for (const char *key : {"V:", "A:"}) {
+        qsizetype at = line.indexOf(key);
+        while (at > 0 && line[at - 1] != ' ')
+            at = line.indexOf(key, at + 1);
+        if (at < 0 || (key[0] == 'A' && at != 0))
+            continue;
+        if (key[0] == 'V' && at > 0 && !line.startsWith("A:"))
+            continue;
+        const QByteArray rest = line.mid(at + 2).trimmed();
+        bool ok = false;
+        const double seconds = rest.left(rest.indexOf(' ')).toDouble(&ok);
+        if (ok && seconds >= 0)
+            return seconds;
+    }
+    return std::nullopt;
+}
+
 void PlayerOutputReader::SplitLines(QByteArray &carry, const QByteArray &chunk,
                                     const std::function<void(const QByteArray &)> &line) {
     qsizetype start = 0;

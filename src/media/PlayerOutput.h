@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace formrun {
@@ -25,6 +26,11 @@ public:
     // lines are skipped, and a partial line longer than 4096 bytes is dropped.
     static void SplitLines(QByteArray &carry, const QByteArray &chunk,
                            const std::function<void(const QByteArray &)> &line);
+
+    // The playback position in seconds that one of the player's status lines shows
+    // ("A:   1.2 V:   1.2 A-V: ..." or "V:   1.2 ..." for a video without sound, "A:   1.2
+    // ..." for sound alone); none for any other line.
+    static std::optional<double> StatusPosition(const QByteArray &line);
 
 private:
     void Run();

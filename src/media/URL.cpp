@@ -1,5 +1,7 @@
 #include "media/URL.h"
 
+#include "media/PlayerCommandLine.h"
+
 #include "platform/WindowsPath.h"
 
 #include <QDir>
@@ -118,40 +120,62 @@ QString FindPlayableFile(const QString &folder, bool unique) {
     return found;
 }
 
-QString ResolveMediaSource(const QString &given) {
+namespace {
+
+// The tail and the player's arguments for one location, worked out together so that both
+// name the same thing.
+MediaSourceResolution Resolve(const QString &given) {
+    // What the engine did not find on disk is a command-line tail: its words are split as a
+    // command line splits them.
+    const auto asGiven = [](const QString &tail) { return MediaSourceResolution{tail, SplitMediaSource(tail)}; };
+    // What it found on disk is one argument, absolute: the player runs in a folder of its own.
+    const auto found = [](const QString &tail, const QString &path) {
+        return MediaSourceResolution{tail, {QFileInfo(path).absoluteFilePath()}};
+    };
+
     QString location = given;
     if (IsWindowsPath(location)) {
         location = LocalFilePath(location);
         if (location.isEmpty()) // a drive this machine does not have: the player is told as given
-            return QuoteIfSpaced(given);
+            return asGiven(QuoteIfSpaced(given));
     }
+    const QString named = location;
     const QString result = QuoteIfSpaced(location);
 
     if (AsciiUpper(ExtensionWithDot(location)) == u".IFO")
         location = ParentOf(location);
     if (!location.isEmpty() && QFileInfo(location).isFile())
-        return result;
+        return found(result, location);
 
     if (location.size() > 1 && IsDelimiter(location.back()))
         location.chop(1);
     if (!IsFolder(location))
-        return result;
+        return asGiven(result);
 
     QString file = FindPlayableFile(location, true);
     if (!file.isEmpty())
-        return QuoteIfSpaced(file);
+        return found(QuoteIfSpaced(file), file);
 
     if (AsciiUpper(LastComponent(location)) == u"VIDEO_TS")
         location = ParentOf(location);
     if (!SubFolder(location, QStringLiteral("VIDEO_TS")).isEmpty())
-        return QStringLiteral("-dvd-device ") + QuoteIfSpaced(location) + QStringLiteral(" dvd://");
+        return {QStringLiteral("-dvd-device ") + QuoteIfSpaced(location) + QStringLiteral(" dvd://"),
+                {QStringLiteral("-dvd-device"), QFileInfo(location).absoluteFilePath(), QStringLiteral("dvd://")}};
 
     if (const QString mpegav = SubFolder(location, QStringLiteral("MPEGAV")); !mpegav.isEmpty())
         location = mpegav;
     if (const QString mpeg2 = SubFolder(location, QStringLiteral("MPEG2")); !mpeg2.isEmpty())
         location = mpeg2;
     file = FindPlayableFile(location, true);
-    return file.isEmpty() ? result : QuoteIfSpaced(file);
+    if (!file.isEmpty())
+        return found(QuoteIfSpaced(file), file);
+    return QFileInfo::exists(named) ? found(result, named) : asGiven(result);
 }
+
+} // namespace
+
+QString ResolveMediaSource(const QString &location) { return Resolve(location).Tail; }
+
+MediaSourceResolution ResolveMediaLocation(const QString &location) { return Resolve(location); }
 
 } // namespace formrun

@@ -7,6 +7,7 @@
 // folder. It only looks at the file system; it never opens a file.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -35,5 +36,16 @@ QString FindPlayableFile(const QString &folder, bool unique);
 // A Windows path (drive letter or "\") is translated to the local file system first; one
 // that names no local file comes back as given. Empty for an empty location.
 QString ResolveMediaSource(const QString &location);
+
+// A location resolved: the tail above, and the player's arguments for it. What the engine
+// found on disk (a file, a folder's playable file, a disc, a folder) is one argument, its
+// absolute path, whatever characters its name holds: the player runs in a folder of its
+// own, and a quote in a file name is part of the name. Anything else (an address, a name
+// the engine did not find) is the tail split into its words (SplitMediaSource).
+struct MediaSourceResolution {
+    QString Tail;
+    QStringList Arguments;
+};
+MediaSourceResolution ResolveMediaLocation(const QString &location);
 
 } // namespace formrun

@@ -5,8 +5,10 @@
 
 #include "e2e_actions/ActionsRun.h"
 
+#include "support/PythonServer.h"
 #include "support/VirtualDisplay.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -14,6 +16,9 @@
 #include <QThread>
 
 #include <functional>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace formrun::test {
 namespace {
@@ -42,6 +47,31 @@ QList<qint64> ProcessesNaming(const QString &text) {
         if (!cmdline.open(QIODevice::ReadOnly))
             continue;
         if (cmdline.readAll().contains(needle))
+            pids << pid;
+    }
+    return pids;
+}
+
+// The process group of PID; 0 when it is gone or has ended (a zombie has ended).
+qint64 GroupOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    if (fields.size() < 3 || fields[0] == "Z" || fields[0] == "X")
+        return 0;
+    return fields[2].toLongLong();
+}
+
+// The live processes of process group GROUP.
+QList<qint64> ProcessesInGroup(qint64 group) {
+    QList<qint64> pids;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool number = false;
+        const qint64 pid = it.fileName().toLongLong(&number);
+        if (number && GroupOf(pid) == group)
             pids << pid;
     }
     return pids;
@@ -299,6 +329,197 @@ TEST_F(MediaScreen, KillingTheEngineLeavesNoPlayer) {
     engine_.kill(); // SIGKILL: the engine runs no code of its own any more
     ASSERT_TRUE(engine_.waitForFinished(5000));
     EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 3000)) << "the player died with the engine";
+}
+
+// A stream address: the player forks a second process for its cache. However the engine
+// ends, no process the player started is left behind.
+TEST_F(MediaScreen, NoProcessOfThePlayerOutlivesTheEngineThatIsEndedWhileAStreamPlays) {
+    const QString clip = Video(QStringLiteral("stream.avi"), QStringLiteral("0x00ff00"), 60);
+    PythonServer server({QStringLiteral("-c"), QStringLiteral(R"PY(
+import functools, http.server, sys
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=sys.argv[1]))
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)PY"),
+                         QFileInfo(clip).absolutePath()});
+    ASSERT_NE(server.Port(), 0) << server.Log().constData();
+    const QString url = QStringLiteral("http://127.0.0.1:%1/stream.avi").arg(server.Port());
+    const struct {
+        const char *name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGKILL", SIGKILL}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(BoundApp(MediaProject(url), {}), {});
+        // The player and its cache process name the address; their group is the player's.
+        ASSERT_TRUE(WaitFor([&] { return ProcessesNaming(url).size() >= 2; }, 30000)) << "the player and its cache";
+        QList<qint64> group = ProcessesNaming(url);
+        for (const qint64 pid : ProcessesNaming(url)) {
+            const qint64 pgid = GroupOf(pid);
+            if (pgid != 0 && pgid != ::getpgrp())
+                group << ProcessesInGroup(pgid);
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(engine_.processId()), c.signal), 0);
+        ASSERT_TRUE(engine_.waitForFinished(10000));
+        const auto alive = [&] {
+            QList<qint64> left;
+            for (const qint64 pid : group)
+                if (GroupOf(pid) != 0 && !left.contains(pid))
+                    left << pid;
+            return left;
+        };
+        EXPECT_TRUE(WaitFor([&] { return alive().isEmpty() && ProcessesNaming(url).isEmpty(); }, 3000))
+            << alive().size() << " processes of the player outlived the engine";
+        for (const qint64 pid : alive())
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+}
+
+// A signal that asks the engine to end closes the form: its close handler stops the player
+// and the engine's temporary files go with it.
+TEST_F(MediaScreen, ASignalThatEndsTheEngineStopsThePlayerAndRemovesItsFiles) {
+    const QString clip = Video(QStringLiteral("signalled.avi"), QStringLiteral("0xff0000"), 30);
+    // The package carries a player of another system: it is extracted, and mplayer plays.
+    QString error;
+    const auto project = ProjectFromJson(QJsonDocument::fromJson(MediaProject(clip)).object(), &error);
+    ASSERT_TRUE(project.has_value()) << error.toStdString();
+    const QString app = PackedApp(PackageFor(WriteProjectText(*project, *CodePage::Open(QStringLiteral("windows-1252"))),
+                                             {}, QByteArray("MZ\x90\0", 4) + QByteArray(200, '\0')));
+    const struct {
+        const char *name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(app, {});
+        ASSERT_TRUE(WaitFor([&] { return !ProcessesNaming(clip).isEmpty(); }, 30000)) << "the player started";
+        const QString folder = TempFolder() + QStringLiteral("run-%1/").arg(engine_.processId());
+        const QStringList extracted = QDir(folder).entryList(QDir::Files);
+        ASSERT_TRUE(std::any_of(extracted.begin(), extracted.end(), [](const QString &f) { return f.endsWith(u"mplayer.exe"); }))
+            << "the package's player was extracted";
+        ASSERT_EQ(::kill(static_cast<pid_t>(engine_.processId()), c.signal), 0);
+        ASSERT_TRUE(engine_.waitForFinished(10000));
+        EXPECT_EQ(engine_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(engine_.exitCode(), 0) << engine_.readAllStandardError().constData();
+        EXPECT_TRUE(ProcessesNaming(clip).isEmpty()) << "the player stopped before the engine ended";
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "the engine's temporary files are gone";
+    }
+}
+
+// Whatever makes the form's native windows anew (the skin's borderless form, kiosk mode in
+// and out), the panel keeps a window that the player draws into: a running playback goes
+// on in it, and a later one shows in it.
+TEST_F(MediaScreen, TheVideoShowsAfterTheFormsWindowsAreMadeAnew) {
+    const QString clip = Video(QStringLiteral("anew.avi"), QStringLiteral("0xff0000"), 60);
+    QImage skin(360, 260, QImage::Format_ARGB32);
+    skin.fill(qRgba(0, 0, 255, 255));
+    QByteArray skinPng;
+    QBuffer buffer(&skinPng);
+    buffer.open(QIODevice::WriteOnly);
+    skin.save(&buffer, "PNG");
+    QJsonObject shaped = QJsonDocument::fromJson(MediaProject(clip)).object();
+    QJsonObject header = shaped.value(QStringLiteral("header")).toObject();
+    header.insert(QStringLiteral("ShapeProgram"), true);
+    header.insert(QStringLiteral("BGType"), 1);
+    header.insert(QStringLiteral("BGImage"), QStringLiteral("C:\\skin\\skin.png"));
+    shaped.insert(QStringLiteral("header"), header);
+
+    TAction play = Act(ActionId::PlayMedia, {clip});
+    play.Text(0, 5) = QStringLiteral("Movie");
+    const Binding kioskAtShow{EventSlot::FormShow, QStringLiteral("ProgramForm"), {Act(ActionId::ToggleKioskMode)}};
+    const Binding kioskInAndOut{EventSlot::FormShow, QStringLiteral("ProgramForm"),
+                                {Act(ActionId::ToggleKioskMode), Act(ActionId::ToggleKioskMode)}};
+    const Binding playOnClick{EventSlot::MediaPlayerClick, QStringLiteral("Movie"), {play}};
+    const struct {
+        const char *name;
+        QByteArray project;
+        std::vector<Binding> bindings;
+        bool clickToPlay; // the playback starts with a click on the panel, after the change
+    } cases[] = {
+        {"ShapedApplication", QJsonDocument(shaped).toJson(), {}, false},
+        {"KioskModeWhilePlaying", MediaProject(clip), {kioskAtShow}, false},
+        {"PlayAfterKioskModeInAndOut", MediaProject(clip, false), {kioskInAndOut, playOnClick}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString app = BoundApp(c.project, c.bindings, {{QStringLiteral("skin.png"), skinPng}});
+        Start(app, {});
+        if (c.clickToPlay) {
+            QThread::msleep(3000);
+            QProcess click;
+            click.setProcessEnvironment(DisplayEnvironment());
+            click.start(QStringLiteral("xdotool"), {"mousemove", QString::number(PanelRect.center().x()),
+                                                    QString::number(PanelRect.center().y()), "click", "1"});
+            ASSERT_TRUE(click.waitForFinished(10000));
+        }
+        const QImage playing = ScreenWhen(QStringLiteral("media-anew-%1.png").arg(QLatin1String(c.name)),
+                                          [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 20000);
+        EXPECT_GT(RedShare(playing, PanelRect), 0.95) << "the video shows in its panel";
+        EXPECT_FALSE(ProcessesNaming(clip).isEmpty()) << "the player plays on";
+        engine_.kill();
+        engine_.waitForFinished(5000);
+        // The next case writes its program where this one's was: nothing of this one runs.
+        WaitFor([&] { return ProcessesNaming(clip).isEmpty() && ProcessesNaming(app).isEmpty(); }, 3000);
+    }
+}
+
+// Two media items: the second records itself as the one to play while the first plays, so
+// the end shows the second's placeholder and the first's stays hidden. The first panel shows
+// its own colour again all the same, not the clip's last picture.
+TEST_F(MediaScreen, APanelWhosePlaybackEndedShowsItsOwnColourThoughItsPlaceholderStaysHidden) {
+    const QString clip = Video(QStringLiteral("short.avi"), QStringLiteral("0xff0000"), 2);
+    const QString other = Video(QStringLiteral("other.avi"), QStringLiteral("0x00ff00"), 2);
+    const QByteArray project = QStringLiteral(R"({"header": {"Title": "Media", "Left": 0, "Top": 0, "Width": 600, "Height": 260,
+        "FormBorder": 0, "BGType": 0, "BGColor": "clWhite"},
+      "items": [{"ItemType": 16, "Name": "Movie", "Location": "%1", "Volume": 60, "AutoPlay": true,
+                 "X": 40, "Y": 30, "Width": 240, "Height": 180},
+                {"ItemType": 16, "Name": "Second", "Location": "%2", "Volume": 60, "AutoPlay": true,
+                 "X": 320, "Y": 30, "Width": 240, "Height": 180}]})")
+                                   .arg(clip, other)
+                                   .toUtf8();
+    Start(BoundApp(project, {}), {});
+    const QImage playing = ScreenWhen(QStringLiteral("media-two-playing.png"),
+                                      [](const QImage &s) { return RedShare(s, PanelRect) > 0.95; }, 30000);
+    ASSERT_GT(RedShare(playing, PanelRect), 0.95) << "the first item plays";
+    ASSERT_TRUE(WaitFor([&] { return ProcessesNaming(clip).isEmpty(); }, 15000)) << "and ends";
+    const QImage ended = ScreenWhen(QStringLiteral("media-two-ended.png"),
+                                    [](const QImage &s) { return RedShare(s, PanelRect) == 0; }, 3000);
+    EXPECT_EQ(RedShare(ended, PanelRect), 0) << "no last picture is left in the first panel";
+    const QColor centre = ended.pixelColor(PanelRect.center());
+    EXPECT_TRUE(Near(centre, QColor(1, 1, 1), 4)) << "its own colour where its hidden placeholder is: " << Name(centre);
+}
+
+// A media panel on a tab page, placed partly above the page (over the tab headers): its
+// picture is clipped to its page like every other control on it, a click on another tab's
+// header switches the page, and the other page hides the video.
+TEST_F(MediaScreen, APanelOnATabPageIsClippedToItsPageAndHiddenWithIt) {
+    const QString clip = Video(QStringLiteral("paged.avi"), QStringLiteral("0xff0000"), 60);
+    // The tab menu at (20, 20); its pages start 24 pixels lower and 5 to the right.
+    const QByteArray project = QStringLiteral(R"({"header": {"Title": "Media", "Left": 0, "Top": 0, "Width": 600, "Height": 400,
+        "FormBorder": 0, "BGType": 0, "BGColor": "clWhite"},
+      "items": [{"ItemType": 8, "Name": "Tabs", "Caption": "First||||pgA||||Second||||pgB||||",
+                 "X": 20, "Y": 20, "Width": 500, "Height": 340},
+                {"ItemType": 16, "Name": "Movie", "Location": "%1", "Volume": 60, "AutoPlay": true,
+                 "ParentName": "pgA", "X": 20, "Y": 25, "Width": 300, "Height": 200}]})")
+                                   .arg(clip)
+                                   .toUtf8();
+    Start(BoundApp(project, {}), {});
+    const QRect inPage(60, 80, 200, 120);
+    const QImage playing = ScreenWhen(QStringLiteral("media-tab-playing.png"),
+                                      [&](const QImage &s) { return RedShare(s, inPage) > 0.95; }, 30000);
+    ASSERT_GT(RedShare(playing, inPage), 0.95) << "the video plays on its page";
+    EXPECT_EQ(RedShare(playing, QRect(25, 27, 280, 14)), 0) << "and leaves the tab headers alone";
+
+    // The second tab's header, where the panel would lie over it.
+    QProcess click;
+    click.setProcessEnvironment(DisplayEnvironment());
+    click.start(QStringLiteral("xdotool"), {"mousemove", "95", "36", "click", "1"});
+    ASSERT_TRUE(click.waitForFinished(10000));
+    const QImage switched = ScreenWhen(QStringLiteral("media-tab-switched.png"),
+                                       [&](const QImage &s) { return RedShare(s, inPage) == 0; }, 5000);
+    EXPECT_EQ(RedShare(switched, inPage), 0) << "the other page hides the video";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "items/WebControls.h"
 #include "support/FormFixture.h"
 #include "ShownOnWindow.h"
+#include "LocalHttpServer.h"
 #include "TinyMovie.h"
 
 #include <QColor>
@@ -70,6 +71,28 @@ TEST_F(PlayFlashTest, LoadsAndPlaysTheNewMovie) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Near(Centre(), blue); }, WaitMs))
         << State().toStdString() << ", centre " << QColor(Centre()).name().toStdString();
     EXPECT_EQ(LogCount(), 1);
+}
+
+// An address the author names is fetched and played, as a file is; one that answers with
+// something else than a movie leaves the control in its error state.
+TEST_F(PlayFlashTest, LoadsTheMovieFromAnAddressTheAuthorNamed) {
+    LocalHttpServer server;
+    server.Serve(QStringLiteral("/blue.swf"), TinyMovie(blue));
+    server.Serve(QStringLiteral("/page.html"), "<html>not a movie</html>");
+    const QString address = server.Url(QStringLiteral("/blue.swf"));
+    LoadWith(address, QStringLiteral("Clip"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Near(Centre(), red); }, WaitMs)) << State().toStdString();
+    form->RaiseEvent(EventSlot::ButtonClick, QStringLiteral("Go"));
+    EXPECT_EQ(flash->Movie(), address);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Near(Centre(), blue); }, WaitMs))
+        << State().toStdString() << ", centre " << QColor(Centre()).name().toStdString();
+    EXPECT_EQ(server.Requests(QStringLiteral("/blue.swf")), 1);
+    EXPECT_EQ(LogCount(), 1);
+
+    LoadWith(server.Url(QStringLiteral("/page.html")), QStringLiteral("Clip"));
+    form->RaiseEvent(EventSlot::ButtonClick, QStringLiteral("Go"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State() == QStringLiteral("error"); }, WaitMs)) << State().toStdString();
+    EXPECT_EQ(server.Requests(QStringLiteral("/page.html")), 1);
 }
 
 TEST_F(PlayFlashTest, AMissingControlOrARejectedMovieEndsTheActionAlone) {

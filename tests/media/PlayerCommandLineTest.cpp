@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -51,6 +52,32 @@ TEST(PlayerArguments, OptionsInOrderThenWhatToPlayAfterTheEndOfOptions) {
     EXPECT_EQ(PlayerArguments(4194305, QStringLiteral("-dumpstream -dumpfile /home/u/.profile")).mid(options.size()),
               (QStringList{"--", "-dumpstream", "-dumpfile", "/home/u/.profile"}));
 }
+
+TEST(PlayerArguments, AMovedPlaybackStartsWhereItWasBeforeWhatToPlay) {
+    const QStringList arguments = PlayerArguments(7, QStringList{"/m/a.avi"}, 12.345);
+    EXPECT_EQ(arguments.mid(arguments.size() - 4), (QStringList{"-ss", "12.35", "--", "/m/a.avi"}));
+    EXPECT_FALSE(PlayerArguments(7, QStringList{"/m/a.avi"}, 0).contains("-ss")) << "a new playback starts at its start";
+}
+
+struct StatusCase {
+    const char *name;
+    QByteArray line;
+    std::optional<double> seconds;
+};
+
+class StatusLines : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusLines, GiveThePosition) { EXPECT_EQ(PlayerOutputReader::StatusPosition(GetParam().line), GetParam().seconds); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StatusLines,
+    testing::Values(StatusCase{"SoundAndPicture", "A:   3.4 V:   3.2 A-V:  0.200 ct:  0.000  80/ 80  5%  1%  0.1% 0 0", 3.2},
+                    StatusCase{"PictureAlone", "V:  12.0   300/300  2%  1%  0.0% 0 0", 12.0},
+                    StatusCase{"SoundAlone", "A:   1.5 (01.4) of 3.0 (03.0)  0.3%", 1.5},
+                    StatusCase{"VideoOutputLine", "VO: [gl] 320x240 => 320x240 Planar YV12", std::nullopt},
+                    StatusCase{"Identification", "ID_VIDEO_WIDTH=320", std::nullopt},
+                    StatusCase{"Starting", "Starting playback...", std::nullopt}),
+    [](const testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
 
 TEST(PlayerOutputLines, SplitOnBothLineEndsWithPartialLinesCarried) {
     QStringList lines;

@@ -9,6 +9,7 @@
 #include "media/URL.h"
 #include "support/FormFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -121,6 +122,30 @@ TEST_F(PlayerCoreTest, AutoPlayStartsThePlayerWithItsArgumentListAndVolumeFirst)
     EXPECT_EQ(Player().MediaVolume(), 40);
     EXPECT_EQ(Player().MediaSource(), "\"" + clip + "\"");
     EXPECT_EQ(Player().MediaWindow(), panel->winId());
+}
+
+// A location the engine finds from the folder it runs in reaches the player, which runs in
+// a folder of its own, as one absolute argument, whatever the name holds.
+TEST_F(PlayerCoreTest, ALocationFoundOnDiskReachesThePlayerAsOneAbsoluteArgument) {
+    struct Case {
+        const char *json; // the location as the project's JSON text writes it
+        const char *file; // the file it names, relative to the current folder
+    };
+    for (const Case &c : {Case{R"(clips\\red.avi)", "clips/red.avi"}, Case{R"(clips/quote\"red.avi)", "clips/quote\"red.avi"},
+                          Case{R"(clips/a \"b\" c.avi)", "clips/a \"b\" c.avi"}}) {
+        SCOPED_TRACE(c.file);
+        WriteFile(media.filePath(QString::fromUtf8(c.file)), "x");
+        const QString before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(media.path()));
+        LoadItems(MediaItem("Movie", QString::fromUtf8(c.json), 40, true));
+        QDir::setCurrent(before);
+        ASSERT_TRUE(WaitUntil([&] { return !player.Starts().isEmpty(); }));
+        const QStringList arguments = player.Starts().last();
+        EXPECT_EQ(arguments.mid(arguments.indexOf("--")),
+                  (QStringList{"--", QFileInfo(media.filePath(QString::fromUtf8(c.file))).canonicalFilePath()}));
+        form.reset();
+        QFile::remove(player.LogPath());
+    }
 }
 
 TEST_F(PlayerCoreTest, PauseTwiceAndVolumeReachThePlayerAsLines) {

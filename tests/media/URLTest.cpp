@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,49 @@ INSTANTIATE_TEST_SUITE_P(
                    "@/svcd/MPEG2/AVSEQ01.MPG"},
         SourceCase{"VideoCdTwoTracks", {"vcd/MPEGAV/AVSEQ01.DAT", "vcd/MPEGAV/AVSEQ02.DAT"}, "@/vcd", "@/vcd"}),
     [](const testing::TestParamInfo<SourceCase> &info) { return std::string(info.param.name); });
+
+// The player's arguments for a location, resolved from the folder the engine runs in: what
+// is on disk reaches the player as one absolute argument, whatever its name holds; only what
+// the engine did not find is split as a command line.
+struct ArgumentsCase {
+    const char *name;
+    QStringList files;
+    QString location; // relative to the tree, which is the current folder
+    QStringList expected; // "@" is the tree's absolute path
+};
+
+class ResolvedArguments : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(ResolvedArguments, ForThePlayer) {
+    MediaTree tree;
+    for (const QString &entry : GetParam().files)
+        tree.File(entry);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tree.Path()));
+    const MediaSourceResolution resolved = ResolveMediaLocation(GetParam().location);
+    const QString tail = ResolveMediaSource(GetParam().location);
+    QDir::setCurrent(before);
+    QStringList expected = GetParam().expected;
+    for (QString &argument : expected)
+        argument.replace(u'@', QFileInfo(tree.Path()).canonicalFilePath());
+    EXPECT_EQ(resolved.Arguments, expected);
+    EXPECT_EQ(resolved.Tail, tail) << "the tail is the same resolution";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, ResolvedArguments,
+    testing::Values(
+        ArgumentsCase{"RelativeFile", {"clips/red.avi"}, "clips/red.avi", {"@/clips/red.avi"}},
+        ArgumentsCase{"RelativeWindowsPath", {"clips/red.avi"}, "clips\\red.avi", {"@/clips/red.avi"}},
+        ArgumentsCase{"QuoteInAName", {"clips/quote\"red.avi"}, "clips/quote\"red.avi", {"@/clips/quote\"red.avi"}},
+        ArgumentsCase{"QuotesAndBlanksInAName", {"a \"b\" c.avi"}, "a \"b\" c.avi", {"@/a \"b\" c.avi"}},
+        ArgumentsCase{"RelativeFolderOfOneFile", {"clips/only.avi"}, "clips", {"@/clips/only.avi"}},
+        ArgumentsCase{"RelativeFolderOfTwoFiles", {"clips/a.avi", "clips/b.avi"}, "clips", {"@/clips"}},
+        ArgumentsCase{"RelativeDvd", {"my dvd/VIDEO_TS/VTS_01_1.VOB", "my dvd/VIDEO_TS/VTS_01_2.VOB"}, "my dvd",
+                      {"-dvd-device", "@/my dvd", "dvd://"}},
+        ArgumentsCase{"Address", {}, "http://127.0.0.1:8000/live.mp3", {"http://127.0.0.1:8000/live.mp3"}},
+        ArgumentsCase{"MissingNameWithBlank", {}, "gone clip.avi", {"gone clip.avi"}}),
+    [](const testing::TestParamInfo<ArgumentsCase> &info) { return std::string(info.param.name); });
 
 // Windows paths reach the files through the Wine prefix's drive links first.
 TEST(ResolveMediaSourceWindowsPaths, DriveLettersThroughTheWinePrefix) {

@@ -4,6 +4,10 @@
 #include "items/web/LoopbackServer.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
 #include <QtEndian>
 
 namespace formrun {
@@ -68,19 +72,43 @@ void FlashView::LoadMovie(int layer, const QString &path) {
     if (layer != 0)
         return;
     movie_ = path;
-    QFile file(path);
     if (!moviePath_.isEmpty())
         server_->Remove(moviePath_);
     moviePath_.clear();
     ++serial_;
     if (stage_ && stage_->Ready())
         stage_->Run(QStringLiteral("formrunUnload(%1)").arg(id_));
+    // An address the author named is fetched here, as a file is read: the movie is then
+    // the player's as any other. (The movie's own requests are another matter.)
+    const QUrl address(path);
+    if (address.scheme() == u"http" || address.scheme() == u"https") {
+        if (!network_) {
+            network_ = new QNetworkAccessManager(this);
+            network_->setTransferTimeout(30000);
+        }
+        SetState(QStringLiteral("loading"));
+        QNetworkReply *reply = network_->get(QNetworkRequest(address));
+        const int serial = serial_;
+        connect(reply, &QNetworkReply::finished, this, [this, reply, serial, path] {
+            reply->deleteLater();
+            if (serial != serial_) // a later movie took its place
+                return;
+            if (reply->error() != QNetworkReply::NoError)
+                return SetError(QStringLiteral("cannot fetch %1: %2").arg(path, reply->errorString()));
+            TakeMovie(reply->readAll());
+        });
+        return;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return SetError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     // The bytes are kept now: the caller deletes the file as soon as this returns.
-    const QByteArray bytes = file.readAll();
+    TakeMovie(file.readAll());
+}
+
+void FlashView::TakeMovie(const QByteArray &bytes) {
     if (const QString problem = MovieProblem(bytes); !problem.isEmpty())
-        return SetError(QStringLiteral("%1: %2").arg(path, problem));
+        return SetError(QStringLiteral("%1: %2").arg(movie_, problem));
     moviePath_ = QStringLiteral("movie/%1-%2.swf").arg(id_).arg(serial_);
     server_->Publish(moviePath_, bytes, ContentTypeFor(moviePath_));
     SetState(QStringLiteral("loading"));

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QNetworkAccessManager;
+
 namespace formrun {
 
 class FlashStage;
@@ -37,6 +39,8 @@ private:
     void SetState(const QString &state);
     void SetError(const QString &reason);
     void StartMovie();
+    // The movie's bytes, read or fetched: checked, then handed to the player.
+    void TakeMovie(const QByteArray &bytes);
 
     QPointer<FlashStage> stage_;
     LoopbackServer *server_;
@@ -47,6 +51,7 @@ private:
     QString error_;
     int serial_ = 0;
     std::function<void(const QString &)> listener_;
+    QNetworkAccessManager *network_ = nullptr; // made for the first address
 };
 
 } // namespace formrun
