@@ -105,7 +105,7 @@ TEST_F(EngineWatch, ASaveRebuildsTheWindowAtItsPlaceAndABrokenSaveKeepsIt) {
         QString json;
         QByteArray says;
     } broken[] = {
-        {"a value of the wrong type", Project("Three", 40, "\"ten\""), "items[0].X: not a 32-bit integer"},
+        {"a value of the wrong type", Project("Three", 40, "\"ten\""), "items[0] (Ok).X: not a 32-bit integer"},
         {"broken JSON", QStringLiteral(R"({"header": {"Title": "Three")"), "app.json:1:29: not valid JSON"},
         {"a project text that stops", QStringLiteral("first\r\nProgramLocation:x\r\nLeft:abc\r\n"),
          "app.json: line 3: Left: not an integer: \"abc\""},
