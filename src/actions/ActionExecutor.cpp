@@ -21,6 +21,7 @@ ActionContext::ActionContext(ActionHost &form)
     Values.TextCodePage = &TextCodePage;
     Values.AgentName = QFileInfo(form.SourceFile()).fileName();
     Folders.SourceFile = form.SourceFile();
+    Folders.ProgramFolder = form.ProgramFolder();
     Values.RunTransfer = [&form](const TransferWork &work) { form.RunWhileWaiting(work); };
 }
 

@@ -28,6 +28,8 @@ public:
     virtual const TProject &Project() const = 0;
     // The file whose end holds the package: the program folder and the agent name.
     virtual const QString &SourceFile() const = 0;
+    // The folder "[program folder]" names when it is not SourceFile's; empty: SourceFile's.
+    virtual QString ProgramFolder() const { return QString(); }
     virtual TTimer *Timer1() const = 0;
     virtual QSystemTrayIcon *TrayIcon1() const = 0;
     // Sizes the form's outer window in code, whatever its border lets the user do.

@@ -266,7 +266,7 @@ void TProgramForm::RunGuarded(const char *handler, const std::function<void()> &
 const CodePage &TProgramForm::TextCodePage() const { return CodePage::Current(); }
 
 QString TProgramForm::BrowserLocation(const QString &location) const {
-    return BrowserAddress(location, PathMacroFolders{.SourceFile = context_.SourceFile, .SpecialFolder = {}});
+    return BrowserAddress(location, PathMacroFolders{.SourceFile = context_.SourceFile, .SpecialFolder = {}, .ProgramFolder = context_.ProgramFolder});
 }
 
 void TProgramForm::RunWhileWaiting(const TransferWork &work) {

@@ -37,6 +37,9 @@ public:
     struct Context {
         QString SourceFile;      // the file whose end holds the package
         PerformAction Executor;  // performs one action; the engine's own executor when empty
+        // The folder "[program folder]" and relative locations name; empty: SourceFile's.
+        // The live preview's package lives in a temporary folder, its files beside the project.
+        QString ProgramFolder = {};
     };
 
     // Creating the form runs FormCreate, which loads the whole project.
@@ -54,6 +57,7 @@ public:
     ComponentIndex &Components() override { return components_; }
     const ComponentIndex &Components() const { return components_; }
     const QString &SourceFile() const override { return context_.SourceFile; }
+    QString ProgramFolder() const override { return context_.ProgramFolder; }
     TItemFactory &Items() override { return *items_; }
     const TItemFactory &Items() const { return *items_; }
     QWidget &FormWindow() override { return *this; }

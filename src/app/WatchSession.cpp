@@ -6,6 +6,8 @@
 #include "app/ProgramForm.h"
 #include "platform/CodePage.h"
 #include "platform/TempFolder.h"
+#include "project/FileSectionPlan.h"
+#include "project/PackageContainer.h"
 #include "shell/Form2.h"
 
 #include <QDir>
@@ -34,6 +36,24 @@ bool WriteWhole(const QString &path, const QByteArray &bytes) {
 // Editors save in bursts (a temporary file, a rename, a second write): one build after the
 // burst is over.
 constexpr int SettleAfterChangeMs = 150;
+
+// The names of the files the package of PROJECT takes from the assets folder: those the
+// project names, "icon.ico" and "mplayer.exe" (taken when the project names no icon, or has
+// a media item). None when the project does not read: its build fails on the text alone.
+QStringList NamedAssets(const QByteArray &project, const QString &name) {
+    QString error;
+    const std::optional<ProjectSource> source = ProjectSourceFromBytes(project, name, CodePage::Current(), &error);
+    if (!source)
+        return {};
+    QStringList names{QStringLiteral("icon.ico"), QStringLiteral("mplayer.exe")};
+    for (const PlannedEntry &entry : PlanFileSection(source->Project)) {
+        if (!entry.BuilderPath.trimmed().isEmpty())
+            names << SafeFileNamePart(entry.BuilderPath);
+    }
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
 
 } // namespace
 
@@ -86,12 +106,14 @@ void TWatchSession::WatchFiles() {
 QByteArray TWatchSession::Fingerprint() const {
     QFile project(options_.Project);
     QByteArray print = project.open(QIODevice::ReadOnly) ? project.readAll() : QByteArray("(unreadable)");
-    // The inspection this session writes is no input, even when it lies among the assets.
-    for (const QFileInfo &asset : QDir(options_.Assets).entryInfoList(QDir::Files, QDir::Name)) {
-        if (asset.absoluteFilePath() == options_.Inspect || asset.absoluteFilePath() == options_.Project)
-            continue;
-        print += '\0' + QFile::encodeName(asset.fileName()) + '\0' + QByteArray::number(asset.size()) + '\0' +
-                 QByteArray::number(asset.lastModified().toMSecsSinceEpoch());
+    // Only the files the package takes count: the application's own files in its program
+    // folder (a log it writes on show, the data it reads) make nothing again.
+    for (const QString &name : NamedAssets(print, options_.Project)) {
+        const QFileInfo asset(QDir(options_.Assets).filePath(name));
+        print += '\0' + QFile::encodeName(name) + '\0' +
+                 (asset.isFile() ? QByteArray::number(asset.size()) + '\0' +
+                                       QByteArray::number(asset.lastModified().toMSecsSinceEpoch())
+                                 : QByteArray("(absent)"));
     }
     return print;
 }
@@ -153,7 +175,7 @@ void TWatchSession::ShowWindow(const QString &packageFile) {
     packageFile_ = packageFile;
 
     form2_ = std::make_unique<TForm2>();
-    form_ = std::make_unique<TProgramForm>(form2_.get(), TProgramForm::Context{packageFile, {}});
+    form_ = std::make_unique<TProgramForm>(form2_.get(), TProgramForm::Context{packageFile, {}, options_.Assets});
     // No splash while watching: the form comes back from where the splash would have
     // kept it, and a window made again stands where the last one stood.
     if (form_->UseSplash())

@@ -34,9 +34,9 @@ private:
     void Changed();
     void Rebuild();
     void WatchFiles();
-    // What the window is made from, as bytes: the project and the assets' names, sizes and
-    // times. An event that changes none of it (a folder touched, a file saved unchanged)
-    // makes nothing again.
+    // What the window is made from, as bytes: the project and the names, sizes and times of
+    // the assets it takes. An event that changes none of it (a folder touched, a file saved
+    // unchanged, a file the application writes) makes nothing again.
     QByteArray Fingerprint() const;
     void ShowWindow(const QString &packageFile);
 

@@ -20,7 +20,7 @@ bool HasScheme(const QString &text) {
 
 QString BrowserAddress(const QString &location, const PathMacroFolders &folders) {
     const QString text = ExpandPathMacros(location.trimmed(), folders);
-    const QString programFolder = QFileInfo(folders.SourceFile).absolutePath();
+    const QString programFolder = ProgramFolderOf(folders);
     if (IsWindowsPath(text)) {
         const QString path = LocalFilePath(text);
         if (path.isEmpty() || QDir::isAbsolutePath(path))

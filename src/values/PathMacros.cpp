@@ -25,13 +25,18 @@ constexpr std::array<PathMacro, 5> PathMacroTable{{
 QString FolderOf(const PathMacro &entry, const PathMacroFolders &folders) {
     if (entry.Csidl != ProgramFolder)
         return folders.SpecialFolder ? folders.SpecialFolder(entry.Csidl) : SpecialFolderPath(entry.Csidl);
-    QString folder = QFileInfo(folders.SourceFile).absolutePath();
+    QString folder = ProgramFolderOf(folders);
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
 }
 
 } // namespace
+
+QString ProgramFolderOf(const PathMacroFolders &folders) {
+    return folders.ProgramFolder.isEmpty() ? QFileInfo(folders.SourceFile).absolutePath()
+                                           : QFileInfo(folders.ProgramFolder).absoluteFilePath();
+}
 
 std::span<const PathMacro> PathMacros() { return PathMacroTable; }
 

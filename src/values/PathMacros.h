@@ -13,7 +13,13 @@ struct PathMacroFolders {
     QString SourceFile;
     // The current path of a special folder by its shell number; empty: SpecialFolderPath.
     std::function<QString(int csidl)> SpecialFolder;
+    // The folder "[program folder]" names when the package's file does not stand in it (the
+    // live preview builds into a temporary folder); empty: the folder of SourceFile.
+    QString ProgramFolder;
 };
+
+// The program folder of FOLDERS, absolute, without a trailing delimiter.
+QString ProgramFolderOf(const PathMacroFolders &folders);
 
 struct PathMacro {
     const char16_t *Macro;

@@ -194,5 +194,38 @@ TEST_F(EngineWatch, AnAssetChangeRebuilds) {
     EXPECT_TRUE(WaitForCaption(QStringLiteral("Pictures"))) << err_.constData();
 }
 
+// The package is built into a temporary folder, but "[program folder]" is the folder the
+// project takes its files from: what the application writes and reads there is the author's.
+TEST_F(EngineWatch, TheProgramFolderIsTheAssetsFolder) {
+    const struct {
+        const char *name;
+        QString assets; // --assets; empty: none, the project's folder
+    } cases[] = {
+        {"the project's folder", QString()},
+        {"an assets folder", OutputPath(QStringLiteral("assets"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = c.assets.isEmpty() ? QFileInfo(project_).absolutePath() : c.assets;
+        QDir().mkpath(folder);
+        WriteFile(folder + QStringLiteral("/icon.ico"), IconBytes());
+        const QString written = folder + QStringLiteral("/seen.txt");
+        QFile::remove(written);
+        Start(QStringLiteral(R"({"header": {"Title": "Folder"},
+            "events": {"FormShow": [{"Actions": [{"ActionID": 18, "Param1": "[program folder]seen.txt", "Param13": "here"}]}]}})"),
+              c.assets.isEmpty() ? QStringList() : QStringList{QStringLiteral("--assets"), c.assets});
+        ASSERT_TRUE(WaitForCaption(QStringLiteral("Folder"))) << process_.readAllStandardError().constData();
+        EXPECT_EQ(ReadFile(written), QByteArray("here\r\n")) << process_.readAllStandardError().constData();
+        EXPECT_TRUE(TempFiles().filter(QStringLiteral("seen")).isEmpty()) << TempFiles().join(u' ').toStdString();
+        // The file the application wrote is none the window is made from: no second build,
+        // which would write it again, and again.
+        EXPECT_FALSE(process_.waitForFinished(1500));
+        process_.terminate();
+        ASSERT_TRUE(process_.waitForFinished(20000));
+        EXPECT_EQ(QString::fromUtf8(process_.readAllStandardOutput()).count(QStringLiteral("window built")), 1);
+        QFile::remove(inspection_);
+    }
+}
+
 } // namespace
 } // namespace formrun::test

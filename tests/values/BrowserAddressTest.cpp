@@ -70,5 +70,28 @@ TEST_F(BrowserAddressTest, ADriveWithoutAWinePrefixNamesNoFile) {
     EXPECT_EQ(BrowserAddress(QStringLiteral("C:\\pages\\index.html"), folders), QString());
 }
 
+// The live preview's package lives in a temporary folder: the program folder it names
+// instead is where the macro and relative names lead, never the package's own folder.
+TEST_F(BrowserAddressTest, ANamedProgramFolderStandsForThePackagesFolder) {
+    QTemporaryDir elsewhere; // where the package is, holding an index.html of its own
+    WriteFile(elsewhere.filePath(QStringLiteral("index.html")), "<p>package</p>");
+    folders.SourceFile = elsewhere.filePath(QStringLiteral("watch-1.package"));
+    folders.ProgramFolder = program.path();
+    const struct {
+        QString location;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("index.html"), program.filePath(QStringLiteral("index.html"))},
+        {QStringLiteral("pages\\index.html"), program.filePath(QStringLiteral("pages/index.html"))},
+        {QStringLiteral("[program folder]index.html"), program.filePath(QStringLiteral("index.html"))},
+        {QStringLiteral("[Program Folder]"), program.path()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        EXPECT_EQ(BrowserAddress(c.location, folders), c.expected);
+    }
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("[program folder]data.txt"), folders), program.filePath(QStringLiteral("data.txt")));
+}
+
 } // namespace
 } // namespace formrun::test
