@@ -21,6 +21,10 @@ struct ActionFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The local path of PATH (LocalFilePath); a drive letter without a mapping ends the action,
+// saying so, where the operation would fail on a path that names no file.
+QString MappedLocalPath(const QString &path);
+
 struct ActionContext {
     explicit ActionContext(ActionHost &form);
 

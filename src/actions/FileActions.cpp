@@ -12,7 +12,15 @@
 
 namespace formrun {
 
+QString MappedLocalPath(const QString &path) {
+    if (const QString why = UnmappedDrive(path); !why.isEmpty())
+        throw ActionFailure(QStringLiteral("%1: %2").arg(path, why).toLocal8Bit().toStdString());
+    return LocalFilePath(path);
+}
+
 namespace {
+
+QString Local(const QString &path) { return MappedLocalPath(path); }
 
 // A document or address handed to the desktop's opener as one argument, never through a
 // shell. Addresses (a scheme of two letters or more) go as they are, paths translated.
@@ -25,14 +33,6 @@ void ShellOpen(const QString &target) {
     if (argument.startsWith(u'-'))
         argument.prepend(QStringLiteral("./"));
     QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
-}
-
-// The local path of PATH; a drive letter without a mapping ends the action, saying so,
-// where the operation would fail on a path that names no file.
-QString Local(const QString &path) {
-    if (const QString why = UnmappedDrive(path); !why.isEmpty())
-        throw ActionFailure(QStringLiteral("%1: %2").arg(path, why).toLocal8Bit().toStdString());
-    return LocalFilePath(path);
 }
 
 // Ends the action with the operation's reason and the paths it concerns.
@@ -95,7 +95,7 @@ void WriteTextFile(ActionContext &c, TAction &action) {
 void DownloadFile(ActionContext &c, TAction &action) {
     const QString address = c.TMacros(action, 0);
     const QString file = c.TMacros(action, 1);
-    c.Form.RunWhileWaiting([target = LocalFilePath(file), &address, agent = c.Values.AgentName](const std::atomic<bool> &cancel) {
+    c.Form.RunWhileWaiting([target = Local(file), &address, agent = c.Values.AgentName](const std::atomic<bool> &cancel) {
         DownloadUrlToFile(address, target, agent, TransferLimits{.Cancel = &cancel});
     });
 }
@@ -107,7 +107,7 @@ void UploadFile(ActionContext &c, TAction &action) {
     const QString local = c.TMacros(action, 3);
     const QString folder = c.T(action, 4);
     const QString name = c.T(action, 5);
-    c.Form.RunWhileWaiting([&, source = LocalFilePath(local)](const std::atomic<bool> &cancel) {
+    c.Form.RunWhileWaiting([&, source = Local(local)](const std::atomic<bool> &cancel) {
         FtpUploadFile(server, user, password, source, folder, name, TransferLimits{.Cancel = &cancel});
     });
 }

@@ -177,8 +177,11 @@ void LoadPicture(ActionContext &c, TAction &action) {
         DeleteTempFile(local);
     } else {
         // A path of the project's (a drive letter, backslashes) names the file it names on
-        // this machine.
-        LoadPictureFile(bitmap, LocalFilePath(text));
+        // this machine. A drive without a mapping names none: the picture goes, as for a
+        // missing file, and the action says why.
+        if (!UnmappedDrive(text).isEmpty())
+            PictureTarget(c, action)->setPixmap(QPixmap());
+        LoadPictureFile(bitmap, MappedLocalPath(text));
     }
     PictureTarget(c, action)->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
 }

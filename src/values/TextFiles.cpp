@@ -1,6 +1,7 @@
 #include "values/TextFiles.h"
 
 #include "platform/CodePage.h"
+#include "platform/Diagnostics.h"
 #include "platform/PrivateFiles.h"
 #include "platform/WindowsPath.h"
 
@@ -32,6 +33,11 @@ Text JoinLines(const Text &text, Char cr, Char lf) {
 } // namespace
 
 QString ReadTextFile(const QString &path, const CodePage &codePage) {
+    // A drive without a mapping gives empty text, as a missing file does, and says why.
+    if (const QString why = UnmappedDrive(path); !why.isEmpty()) {
+        Diagnose(QStringLiteral("cannot read the text file %1: %2").arg(path, why));
+        return QString();
+    }
     // Opened without waiting: a FIFO or a device gives empty text, as a missing file does.
     const FileDescriptor file = OpenRegularFileForReading(LocalFilePath(path));
     if (!file.IsOpen())

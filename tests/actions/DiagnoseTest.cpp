@@ -13,6 +13,11 @@
 namespace formrun {
 namespace {
 
+// What a path on drive Q: says when the prefix at PREFIX maps only C:, after WHAT.
+QString Unmapped(const char *what, const QString &prefix) {
+    return QString::fromUtf8(what) + QStringLiteral(": the drive Q: has no mapping: %1/dosdevices/q: does not exist").arg(prefix);
+}
+
 class DiagnoseTest : public test::FormFixture {
 protected:
     DiagnoseTest() { UseEngineExecutor = true; }
@@ -49,6 +54,19 @@ TEST_F(DiagnoseTest, EveryFailureNamesItsEntryActionAndWhatItIsAbout) {
          QStringLiteral("DeleteFile (ActionID 9) ended: Q:\\data\\old.txt: the drive Q: has no mapping: %1/dosdevices/q: does "
                         "not exist")
              .arg(prefix.path())},
+        // Every reader and writer of a path says an unmapped drive as the file actions do;
+        // the reading of a text file gives empty text and the action goes on.
+        {"a picture on a drive the prefix does not map", R"({"ActionID": 47, "Param1": "Q:\\art\\logo.bmp", "Param5": "picLogo"})",
+         prefix.path(), Unmapped("LoadPicture (ActionID 47) ended: Q:\\art\\logo.bmp", prefix.path())},
+        {"a download to a drive the prefix does not map",
+         R"({"ActionID": 19, "Param1": "http://127.0.0.1:9/a.txt", "Param1b": "Q:\\in\\a.txt"})", prefix.path(),
+         Unmapped("DownloadFile (ActionID 19) ended: Q:\\in\\a.txt", prefix.path())},
+        {"an upload from a drive the prefix does not map",
+         R"({"ActionID": 20, "Param1": "127.0.0.1", "Param1d": "Q:\\out\\a.txt"})", prefix.path(),
+         Unmapped("UploadFile (ActionID 20) ended: Q:\\out\\a.txt", prefix.path())},
+        {"a text file on a drive the prefix does not map",
+         R"({"ActionID": 45, "Param2": 2, "Param3": "Q:\\data.txt", "Param5": "btnGo"})", prefix.path(),
+         Unmapped("cannot read the text file Q:\\data.txt", prefix.path())},
         {"a drive without any prefix", R"({"ActionID": 18, "Param1": "C:\\out.txt", "Param13": "x"})", bare.path(),
          QStringLiteral("WriteTextFile (ActionID 18) ended: C:\\out.txt: the drive C: has no mapping: there is no Wine prefix "
                         "folder %1/dosdevices")
@@ -57,7 +75,7 @@ TEST_F(DiagnoseTest, EveryFailureNamesItsEntryActionAndWhatItIsAbout) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Load(R"({"menu": [{"Caption": "File", "Name": "mnuFile"}],
-                 "items": [{"ItemType": 1, "Name": "btnGo"}, {"ItemType": 16, "Name": "Movie"}],
+                 "items": [{"ItemType": 1, "Name": "btnGo"}, {"ItemType": 16, "Name": "Movie"}, {"ItemType": 2, "Name": "picLogo"}],
                  "events": {"ButtonClick": [{"ComponentName": "btnGo", "Actions": [{"ActionID": 12}, )" +
              c.action + "]}]}}");
         if (!c.prefix.isEmpty())
