@@ -34,19 +34,15 @@ bool WriteWhole(const QString &path, const QByteArray &bytes) {
 }
 
 // Editors save in bursts (a temporary file, a rename, a second write): one build after the
-// burst is over.
-constexpr int SettleAfterChangeMs = 150;
+// burst is over, which takes a few milliseconds; a save by rename is one event.
+constexpr int SettleAfterChangeMs = 50;
 
 // The names of the files the package of PROJECT takes from the assets folder: those the
 // project names, "icon.ico" and "mplayer.exe" (taken when the project names no icon, or has
-// a media item). None when the project does not read: its build fails on the text alone.
-QStringList NamedAssets(const QByteArray &project, const QString &name) {
-    QString error;
-    const std::optional<ProjectSource> source = ProjectSourceFromBytes(project, name, CodePage::Current(), &error);
-    if (!source)
-        return {};
+// a media item).
+QStringList NamedAssets(const TProject &project) {
     QStringList names{QStringLiteral("icon.ico"), QStringLiteral("mplayer.exe")};
-    for (const PlannedEntry &entry : PlanFileSection(source->Project)) {
+    for (const PlannedEntry &entry : PlanFileSection(project)) {
         if (!entry.BuilderPath.trimmed().isEmpty())
             names << SafeFileNamePart(entry.BuilderPath);
     }
@@ -103,17 +99,15 @@ void TWatchSession::WatchFiles() {
     watcher_.addPaths(paths);
 }
 
-QByteArray TWatchSession::Fingerprint() const {
-    QFile project(options_.Project);
-    QByteArray print = project.open(QIODevice::ReadOnly) ? project.readAll() : QByteArray("(unreadable)");
-    // Only the files the package takes count: the application's own files in its program
-    // folder (a log it writes on show, the data it reads) make nothing again.
-    for (const QString &name : NamedAssets(print, options_.Project)) {
+QByteArray TWatchSession::AssetPrint() const {
+    QByteArray print;
+    for (const QString &name : namedAssets_) {
         const QFileInfo asset(QDir(options_.Assets).filePath(name));
-        print += '\0' + QFile::encodeName(name) + '\0' +
+        print += QFile::encodeName(name) + '\0' +
                  (asset.isFile() ? QByteArray::number(asset.size()) + '\0' +
                                        QByteArray::number(asset.lastModified().toMSecsSinceEpoch())
-                                 : QByteArray("(absent)"));
+                                 : QByteArray("(absent)")) +
+                 '\0';
     }
     return print;
 }
@@ -126,31 +120,45 @@ void TWatchSession::Rebuild() {
         return;
     }
     WatchFiles();
-    const QByteArray print = Fingerprint();
-    if (print == lastTried_)
+    QFile projectFile(options_.Project);
+    const std::optional<QByteArray> bytes =
+        projectFile.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(projectFile.readAll()) : std::nullopt;
+    // Nothing the window is made from changed (a folder touched, a file saved unchanged, the
+    // inspection written, a file of the application's own): nothing is made again. This
+    // costs a read and a look at the named files, never a parse.
+    if (tried_ && bytes == lastProject_ && AssetPrint() == lastAssets_)
         return;
-    lastTried_ = print;
+    tried_ = true;
+    lastProject_ = bytes;
+    lastAssets_ = AssetPrint();
 
     // The checker's verdict first, as formpack check prints it: warnings are said and the
-    // window is built; an error keeps the window as it was.
+    // window is built; an error keeps the window as it was. The check leaves the packing to
+    // the build below, which says what check --assets would say, and the build packs the
+    // project as the check read it: one read and one packing per save.
     const CodePage &page = CodePage::Current();
     QString error;
-    CheckOptions checkOptions;
-    checkOptions.Assets = options_.Assets;
-    const std::optional<CheckReport> report = CheckCommand(options_.Project, page, checkOptions, &error);
+    const std::optional<CheckReport> report = CheckCommand(options_.Project, page, CheckOptions{}, &error);
     if (!report) {
         PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(error));
         return;
     }
-    for (const QString &line : report->Lines)
-        PrintTo(stderr, line + u'\n');
+    // One write for all the lines: a large project's warnings run to thousands.
+    if (!report->Lines.isEmpty())
+        PrintTo(stderr, report->Lines.join(u'\n') + u'\n');
     if (report->Errors > 0)
         return;
-    const std::optional<ProjectSource> source = ReadProjectSource(options_.Project, page, &error);
-    const std::optional<QByteArray> package =
-        source ? BuildPackage(*source, options_.Assets, QString(), &error) : std::nullopt;
+    if (!report->Source) {
+        PrintTo(stderr, QStringLiteral("formrun: %1 is an application; --watch takes its project\n").arg(options_.Project));
+        return;
+    }
+    const std::optional<ProjectSource> &source = report->Source;
+    // From now on these files count; one that is missing makes the window when it comes.
+    namedAssets_ = NamedAssets(source->Project);
+    lastAssets_ = AssetPrint();
+    const std::optional<QByteArray> package = BuildPackage(*source, options_.Assets, QString(), &error);
     if (!package) {
-        PrintTo(stderr, QStringLiteral("formrun: %1\n").arg(error));
+        PrintTo(stderr, error + u'\n');
         return;
     }
     // The package lives in the engine's private folder; each build has a name of its own,

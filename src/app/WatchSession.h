@@ -5,10 +5,12 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace formrun {
 
@@ -34,16 +36,19 @@ private:
     void Changed();
     void Rebuild();
     void WatchFiles();
-    // What the window is made from, as bytes: the project and the names, sizes and times of
-    // the assets it takes. An event that changes none of it (a folder touched, a file saved
-    // unchanged, a file the application writes) makes nothing again.
-    QByteArray Fingerprint() const;
+    // The sizes and times of the named assets, absent ones included.
+    QByteArray AssetPrint() const;
     void ShowWindow(const QString &packageFile);
 
     WatchOptions options_;
     QFileSystemWatcher watcher_;
     QTimer settle_;
-    QByteArray lastTried_;
+    // What the last build was tried from: the project's bytes (none: unreadable), the files
+    // the package takes from the assets folder, and their sizes and times.
+    bool tried_ = false;
+    std::optional<QByteArray> lastProject_;
+    QStringList namedAssets_;
+    QByteArray lastAssets_;
     int builds_ = 0;
     QString packageFile_;
     std::unique_ptr<TForm2> form2_;

@@ -302,6 +302,9 @@ std::optional<Loaded> LoadFile(const QString &file, const CodePage &codePage, QS
             return std::nullopt;
         loaded.Text = source->Text;
         loaded.FromJson = true;
+        // The source is the project its text reads as: read once.
+        loaded.Project = source->Project;
+        return loaded;
     } else if (bytes->contains('\0')) {
         // A project text never holds a NUL byte; an executable or a cut package does.
         *error = file + QStringLiteral(": no package at the end of the file, and it is no project text");
@@ -553,6 +556,8 @@ std::optional<CheckReport> CheckCommand(const QString &file, const CodePage &cod
         report.Errors = 1;
         return report;
     }
+    if (!loaded->FromPackage)
+        report.Source = ProjectSource{.Text = loaded->Text, .Project = loaded->Project, .Name = file, .FromJson = loaded->FromJson};
     if (!options.Assets.isEmpty()) {
         if (loaded->FromPackage) {
             *error = QStringLiteral("--assets: %1 is an application that carries its files; --assets goes with a project").arg(file);

@@ -76,6 +76,9 @@ struct CheckReport {
     QStringList Lines;
     int Errors = 0;
     int Warnings = 0;
+    // The project as read, when FILE is a project (not a package) that loads: what build
+    // packs, so that a caller that builds after the check reads it once.
+    std::optional<ProjectSource> Source;
 };
 
 // The engine's own verdict on FILE (it loads whole, its file section holds every file the
