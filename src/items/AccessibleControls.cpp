@@ -4,6 +4,8 @@
 #include "items/Pictures.h"
 
 #include <QAbstractItemView>
+#include <QFocusFrame>
+#include <QMenu>
 
 #include <QAccessibleWidget>
 
@@ -58,7 +60,40 @@ private:
     TComboBox *Combo() const { return static_cast<TComboBox *>(widget()); }
 };
 
+// A plain area (the form's client area, a tab page): its children without those hidden on
+// purpose, such as the panels kept for flash items and the media placeholder, which no
+// user sees. Qt lists every child widget, hidden or not.
+class AccessibleArea : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(Shown().size()); }
+    QAccessibleInterface *child(int index) const override {
+        const QList<QWidget *> shown = Shown();
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return child ? int(Shown().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    // As Qt chooses a widget's children, less those hidden; not yet shown is not hidden.
+    QList<QWidget *> Shown() const {
+        QList<QWidget *> shown;
+        for (QObject *o : widget()->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && !w->isWindow() && !w->isHidden() && !qobject_cast<QMenu *>(w) && !qobject_cast<QFocusFrame *>(w) &&
+                w->objectName() != QLatin1String("qt_rubberband"))
+                shown << w;
+        }
+        return shown;
+    }
+};
+
 QAccessibleInterface *AccessibleControl(const QString &className, QObject *object) {
+    // Asked for the plain widget class only when no interface fits the widget's own class.
+    if (className == QLatin1String("QWidget") && object->isWidgetType() && !static_cast<QWidget *>(object)->isWindow())
+        return new AccessibleArea(static_cast<QWidget *>(object));
     if (className == QLatin1String(TComboBox::staticMetaObject.className()))
         return new AccessibleDropDown(static_cast<TComboBox *>(object));
     if (className == QLatin1String(TImageButton::staticMetaObject.className()))

@@ -2,7 +2,7 @@
 
 // The accessible side of the controls whose Qt interface does not say what they are: an
 // image button is a button that can be pressed, not a picture; a drop-down is named by its
-// label, not by its chosen entry.
+// label, not by its chosen entry; what the form keeps hidden is no part of what it shows.
 
 namespace formrun {
 

@@ -334,5 +334,41 @@ TEST_F(ImageButtonsForTheKeyboard, TabReachesThemInItemOrderAndSpaceOrEnterClick
     EXPECT_EQ(go->grab().toImage(), unfocused) << "the mark goes with the focus";
 }
 
+using HiddenInternals = FormFixture;
+
+TEST_F(HiddenInternals, WhatTheFormKeepsHiddenIsNotInTheTree) {
+    Load(R"({"items": [{"ItemType": 10, "Name": "Field", "X": 10, "Y": 10, "Width": 80, "Height": 22},
+                       {"ItemType": 8, "Name": "Tabs", "Caption": "One||||pgOne||||", "X": 10, "Y": 40, "Width": 200, "Height": 100},
+                       {"ItemType": 10, "Name": "Inner", "ParentName": "pgOne", "X": 20, "Y": 80, "Width": 80, "Height": 22}]})");
+    auto children = [](QWidget *area) {
+        QList<QObject *> objects;
+        QAccessibleInterface *iface = Accessible(area);
+        for (int i = 0; iface && i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            EXPECT_EQ(iface->indexOfChild(child), i);
+            objects << child->object();
+        }
+        return objects;
+    };
+    QWidget *client = form->ClientArea();
+    const QList<QObject *> shown = children(client);
+    EXPECT_TRUE(shown.contains(Control("Field")));
+    EXPECT_TRUE(shown.contains(Control("Tabs")));
+    for (QObject *o : shown)
+        EXPECT_FALSE(static_cast<QWidget *>(o)->isHidden()) << o->objectName().toStdString();
+    EXPECT_FALSE(shown.contains(form->Panel(0)));
+    EXPECT_FALSE(shown.contains(form->Image2()));
+    EXPECT_EQ(Accessible(form->Panel(0))->parent()->indexOfChild(Accessible(form->Panel(0))), -1);
+    // A control on a page is in its page's children.
+    QWidget *page = Control("Inner")->parentWidget();
+    EXPECT_TRUE(children(page).contains(Control("Inner")));
+
+    // Shown, a panel is there; hidden again, gone.
+    form->Panel(0)->show();
+    EXPECT_TRUE(children(client).contains(form->Panel(0)));
+    Control("Field")->hide();
+    EXPECT_FALSE(children(client).contains(Control("Field")));
+}
+
 } // namespace
 } // namespace formrun::test
