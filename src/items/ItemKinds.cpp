@@ -2,8 +2,8 @@
 
 #include "items/AccessibleNames.h"
 #include "items/ComponentIndex.h"
-#include "items/FocusOrder.h"
 #include "items/Controls.h"
+#include "items/FocusOrder.h"
 #include "items/ItemFactory.h"
 #include "items/ItemFonts.h"
 #include "items/ItemLists.h"
