@@ -311,6 +311,8 @@ TEST_F(ImageButtonsForTheKeyboard, TabReachesThemInItemOrderAndSpaceOrEnterClick
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), go);
     EXPECT_NE(go->grab().toImage(), unfocused) << "a focused image button shows a focus mark";
+    EXPECT_TRUE(Accessible(go)->state().focusable);
+    EXPECT_TRUE(Accessible(go)->state().focused);
 
     struct Case {
         Qt::Key Key;
