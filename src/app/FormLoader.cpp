@@ -127,6 +127,9 @@ void FormLoader::Load() {
         loaded_.Failure = LoadFailure{0, QString::fromLocal8Bit(e.what())};
         Diagnose(QStringLiteral("loading stopped: ") + loaded_.Failure->Reason);
     }
+    // The items made, however far loading went, are named for assistive technology: a label
+    // may stand before a control made before it.
+    items_.NameControls();
 }
 
 void FormLoader::ApplyHeaderLine(int line) {

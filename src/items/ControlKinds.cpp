@@ -1,5 +1,6 @@
 #include "items/ControlKinds.h"
 
+#include "items/AccessibleNames.h"
 #include "items/Controls.h"
 #include "items/WebControls.h"
 
@@ -80,7 +81,10 @@ std::optional<QString> PageCaption(const QObject *o) {
 }
 
 bool SetButtonCaption(QObject *o, const QString &text) {
-    return WriteAs<QAbstractButton>(o, [&](QAbstractButton *w) { w->setText(text); });
+    return WriteAs<QAbstractButton>(o, [&](QAbstractButton *w) {
+        w->setText(text);
+        w->setAccessibleName(SpokenCaption(text));
+    });
 }
 // Labels size themselves to their caption.
 bool SetLabelCaption(QObject *o, const QString &text) {
@@ -90,7 +94,10 @@ bool SetLabelCaption(QObject *o, const QString &text) {
     });
 }
 bool SetGroupTitle(QObject *o, const QString &text) {
-    return WriteAs<QGroupBox>(o, [&](QGroupBox *w) { w->setTitle(text); });
+    return WriteAs<QGroupBox>(o, [&](QGroupBox *w) {
+        w->setTitle(text);
+        w->setAccessibleName(SpokenCaption(text));
+    });
 }
 // The change events of text boxes, text fields and number fields come from the controls
 // themselves, only for a real change.

@@ -1,5 +1,7 @@
 #include "items/Controls.h"
 
+#include "items/AccessibleNames.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -213,6 +215,28 @@ void TLabel::SetCaption(const QString &caption) {
     caption_ = caption;
     // The caption stays whole for every reader; only what is drawn is cut.
     setText(DrawableText(WithoutAcceleratorMarks(caption)));
+    NameAfterCaption();
+}
+
+void TLabel::SetFocusControl(QWidget *control) {
+    setBuddy(control);
+    NameAfterCaption();
+}
+
+void TLabel::NameAfterCaption() {
+    const QString name = SpokenCaption(caption_);
+    setAccessibleName(name);
+    if (accelerator_)
+        releaseShortcut(accelerator_);
+    accelerator_ = 0;
+    if (QWidget *control = buddy()) {
+        control->setAccessibleName(name);
+        // The shown text has no marks left, so the label itself holds none: the form's
+        // keyboard hands this one to the focus control.
+        const QKeySequence key = QKeySequence::mnemonic(caption_);
+        if (!key.isEmpty())
+            accelerator_ = grabShortcut(key);
+    }
 }
 
 const LineMetrics &TLabel::Line() const {

@@ -111,7 +111,12 @@ public:
     explicit TLabel(QWidget *parent = nullptr);
 
     const QString &Caption() const { return caption_; }
+    // The caption names the label, and its focus control when it has one, for assistive
+    // technology (SpokenCaption), however often it changes.
     void SetCaption(const QString &caption);
+    // The control this label stands before: the label names it, is related to it both ways,
+    // and its accelerator focuses it (items/Keyboard).
+    void SetFocusControl(QWidget *control);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -122,8 +127,12 @@ protected:
 
 private:
     const LineMetrics &Line() const;
+    // Names the label and its focus control after the caption and holds the caption's
+    // accelerator for the focus control.
+    void NameAfterCaption();
 
     QString caption_;
+    int accelerator_ = 0; // the shortcut held for the focus control; 0 for none
     mutable std::optional<LineMetrics> line_;
 };
 
@@ -308,6 +317,10 @@ QString FirstLine(const QString &text);
 // only; a paste is taken whole. Every real change of the text is reported, numbers or not.
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
+    // The step assistive technology takes for its increase and decrease actions: the arrow
+    // keys' step. Qt's accessible spin box asks for this property, which its spin box does
+    // not have, and without it steps by a tenth of the whole range.
+    Q_PROPERTY(int stepSize READ singleStep)
 public:
     explicit TSpinEdit(QWidget *parent = nullptr);
 

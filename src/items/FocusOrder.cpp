@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHash>
+#include <QVariant>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 using Positions = QHash<const QWidget *, int>;
 using Key = std::vector<int>;
 
+constexpr char TabAnchor[] = "formrunTabAnchor";
+
 // Each widget's place in Qt's focus chain of its window: the order the widgets were made
 // in, which is the order of a compound widget's own parts.
 Positions ChainPositions(QWidget *window) {
@@ -28,6 +31,18 @@ Positions ChainPositions(QWidget *window) {
         w = w->nextInFocusChain();
     } while (w && w != window);
     return positions;
+}
+
+// Where CONTROL stands among the controls of its parent: its place in the chain, or just
+// after its anchor's (PlaceInTabOrderAfter). Places in the chain count twice so that a
+// control placed after an anchor ranks between it and the next.
+int Rank(const QWidget *control, const Positions &positions) {
+    const QVariant anchor = control->property(TabAnchor);
+    if (!anchor.isValid())
+        return 2 * positions.value(control, -1) + 1;
+    // Only looked up, never reached through: an anchor gone leaves the control first.
+    const auto *after = static_cast<const QWidget *>(anchor.value<QObject *>());
+    return after ? 2 * positions.value(after, -1) + 2 : 0;
 }
 
 // Where W stands in the tab order under AREA. Each level compares the controls of one
@@ -54,11 +69,11 @@ Key KeyOf(const QWidget *w, const QWidget *area, const Positions &positions) {
             }
         }
         if (page >= 0 && pageAt + 1 < path.size()) {
-            key.insert(key.end(), {positions.value(control, -1), 1, page});
+            key.insert(key.end(), {Rank(control, positions), 1, page});
             at = pageAt + 1;
             continue;
         }
-        key.insert(key.end(), {positions.value(control, -1), 0, positions.value(w, -1)});
+        key.insert(key.end(), {Rank(control, positions), 0, positions.value(w, -1)});
         break;
     }
     return key;
@@ -97,6 +112,8 @@ std::vector<Ranked> RankedStops(QWidget *area, const Positions &positions) {
 }
 
 } // namespace
+
+void PlaceInTabOrderAfter(QWidget *w, QWidget *anchor) { w->setProperty(TabAnchor, QVariant::fromValue<QObject *>(anchor)); }
 
 QList<QWidget *> TabStops(QWidget *area) {
     QList<QWidget *> stops;

@@ -14,6 +14,12 @@ class QWidget;
 
 namespace formrun {
 
+// W, made after the items that follow it (an image button waits for its pictures), stands in
+// the Tab order where its item stands: right after ANCHOR, the control of the nearest item
+// before it on the same parent, or before every control there when ANCHOR is null. Controls
+// placed after one anchor keep the order they were made in.
+void PlaceInTabOrderAfter(QWidget *w, QWidget *anchor);
+
 // The widgets under AREA that Tab stops at, in order: shown, enabled, taking the focus by
 // Tab, and the entry of a radio group that stands for the group.
 QList<QWidget *> TabStops(QWidget *area);

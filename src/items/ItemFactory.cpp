@@ -1,6 +1,8 @@
 #include "items/ItemFactory.h"
 
 #include "platform/Diagnostics.h"
+#include "items/AccessibleControls.h"
+#include "items/AccessibleNames.h"
 #include "items/Controls.h"
 #include "items/ItemEvents.h"
 #include "items/ItemHost.h"
@@ -38,7 +40,10 @@ QPixmap Pixmap(const QImage &image) { return image.isNull() ? QPixmap() : QPixma
 
 } // namespace
 
-TItemFactory::TItemFactory(ItemHost &host) : host_(host) { PreparePanelPool(); }
+TItemFactory::TItemFactory(ItemHost &host) : host_(host) {
+    PreparePanelPool();
+    InstallAccessibleControls();
+}
 
 void TItemFactory::PreparePanelPool() {
     for (int i = 0; i < PanelPoolSize; ++i)
@@ -46,6 +51,8 @@ void TItemFactory::PreparePanelPool() {
 }
 
 ComponentIndex &TItemFactory::Components() const { return host_.Components(); }
+
+const std::vector<TItem> &TItemFactory::ItemTable() const { return host_.ItemTable(); }
 
 void TItemFactory::Raise(EventSlot slot, QObject *sender) const {
     if (sender)
@@ -253,6 +260,8 @@ QWidget *TItemFactory::MakeTrayButton(ItemSetup &s) {
     SetEntryCaption(entry, s.Item.Caption);
     return nullptr; // a menu entry, not a control
 }
+
+void TItemFactory::NameControls() { NameForAssistiveTechnology(host_); }
 
 void TItemFactory::CreateItemControl(const TItem &item, int left, int top, QWidget *parent, int itemIndex) {
     const ItemKindRow *kind = FindItemKind(item.ItemType);

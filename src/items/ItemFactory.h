@@ -64,6 +64,10 @@ public:
     // on a tab page appears on its page.
     void CreateLateItem(int i);
 
+    // Once every item is made: names the controls for assistive technology
+    // (items/AccessibleNames).
+    void NameControls();
+
     // Builds the controls of one item (the common set-up, then the kind's own).
     void CreateItemControl(const TItem &item, int left, int top, QWidget *parent, int itemIndex);
 
@@ -88,6 +92,7 @@ public:
     // The steps of the item kinds (items/ItemKinds) that work on the factory's tables and
     // the form.
     ComponentIndex &Components() const;
+    const std::vector<TItem> &ItemTable() const;
     void Raise(EventSlot slot, QObject *sender) const;
     void AddTabPages(ItemSetup &s, QTabWidget *w);
     QWidget *MakeWebBrowser(ItemSetup &s);

@@ -1,7 +1,9 @@
 #include "items/ItemKinds.h"
 
+#include "items/AccessibleNames.h"
 #include "items/ComponentIndex.h"
 #include "items/Controls.h"
+#include "items/FocusOrder.h"
 #include "items/ItemFactory.h"
 #include "items/ItemFonts.h"
 #include "items/ItemLists.h"
@@ -68,7 +70,10 @@ void ShowStretchedPicture(ItemSetup &s, QWidget *w) {
     image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
-void OwnButton(ItemSetup &s, QWidget *w) { static_cast<QPushButton *>(w)->setText(s.Item.Caption); }
+void OwnButton(ItemSetup &s, QWidget *w) {
+    static_cast<QPushButton *>(w)->setText(s.Item.Caption);
+    w->setAccessibleName(SpokenCaption(s.Item.Caption));
+}
 void WireButton(ItemSetup &s, QWidget *w, ControlEvents *) {
     QObject::connect(static_cast<QPushButton *>(w), &QPushButton::clicked, w, s.Raiser(S::ButtonClick, w));
 }
@@ -84,6 +89,7 @@ void OwnLabel(ItemSetup &s, QWidget *w) {
 void OwnRadioGroup(ItemSetup &s, QWidget *w) {
     auto *box = static_cast<QGroupBox *>(w);
     box->setTitle(s.Item.Caption);
+    box->setAccessibleName(SpokenCaption(s.Item.Caption));
     auto *layout = new QVBoxLayout(box);
     auto *group = new QButtonGroup(box);
     group->setObjectName(QStringLiteral("Buttons"));
@@ -116,6 +122,7 @@ void WireRadioGroup(ItemSetup &s, QWidget *w, ControlEvents *events) {
 void OwnCheckBox(ItemSetup &s, QWidget *w) {
     auto *box = static_cast<QCheckBox *>(w);
     box->setText(s.Item.Caption);
+    box->setAccessibleName(SpokenCaption(s.Item.Caption));
     box->setChecked(s.Item.AutoPlay);
 }
 void WireCheckBox(ItemSetup &s, QWidget *w, ControlEvents *) {
@@ -231,8 +238,25 @@ void WireTextList(ItemSetup &s, QWidget *w, ControlEvents *) {
     QObject::connect(list, &TListBox::KeyboardChoice, list, s.Raiser(S::ListBoxClick, list));
 }
 
+// The control of the nearest item before the image button on its parent that was made when
+// its own item was read: where the image button stands in the Tab order.
+QWidget *TabAnchorOf(const ItemSetup &s) {
+    const std::vector<TItem> &items = s.Factory.ItemTable();
+    for (int i = std::min<int>(s.ItemIndex, int(items.size())) - 1; i >= 0; --i) {
+        const ItemKindRow *kind = FindItemKind(items[i].ItemType);
+        if (!kind || kind->Late)
+            continue;
+        auto *control = qobject_cast<QWidget *>(s.Components().Find(items[i].Name));
+        if (control && control->parentWidget() == s.Parent)
+            return control;
+    }
+    return nullptr;
+}
+
 void WireImageButton(ItemSetup &s, QWidget *w, ControlEvents *events) {
     TItemFactory &f = s.Factory;
+    PlaceInTabOrderAfter(w, TabAnchorOf(s));
+    QObject::connect(static_cast<TImageButton *>(w), &TImageButton::Pressed, w, s.Raiser(S::ImageButtonClick, w));
     events->OnEnter = [&f, w] { f.ShowImageButtonPicture(w, &ImageButtonPictures::MouseOn); };
     events->OnLeave = [&f, w] { f.ShowImageButtonPicture(w, &ImageButtonPictures::MouseOff); };
     events->OnPress = [&f, w] { f.ShowImageButtonPicture(w, &ImageButtonPictures::MouseDown); };
@@ -276,7 +300,7 @@ constexpr ItemKindRow Rows[] = {
     {.ItemType = ItemFlash, .Class = C::TShockwaveFlash, .Late = true,
      .Make = [](ItemSetup &s) { return s.Factory.MakeFlash(s); }},
     {.ItemType = ItemImageButton, .Class = C::TImage, .Late = true, .Graphic = true, .CommonSetUp = true,
-     .Make = MakeOn<TPicture>, .Own = ShowStretchedPicture, .Wire = WireImageButton},
+     .Make = MakeOn<TImageButton>, .Own = ShowStretchedPicture, .Wire = WireImageButton},
     // A menu entry of the tray icon's popup menu, not a control: no place, size or font.
     {.ItemType = ItemTrayButton, .Class = C::TMenuItem,
      .Make = [](ItemSetup &s) { return s.Factory.MakeTrayButton(s); }},

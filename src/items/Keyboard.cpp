@@ -49,6 +49,15 @@ bool TakeOn(QWidget *control, const QKeySequence &sequence) {
         }
         return false;
     }
+    // A label with a focus control hands its accelerator on to that control, when it can
+    // take the focus; the keys go on to the next control having them when it cannot.
+    if (auto *label = qobject_cast<TLabel *>(control)) {
+        QWidget *focusControl = label->buddy();
+        if (!focusControl || !Takes(focusControl) || !HasAccelerator(label->Caption(), sequence))
+            return false;
+        focusControl->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
     if (auto *tabs = qobject_cast<QTabWidget *>(control)) {
         for (int page = 0; page < tabs->count(); ++page) {
             if (tabs->isTabEnabled(page) && HasAccelerator(TabCaption(tabs, page), sequence)) {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <array>
@@ -63,6 +64,36 @@ void TPicture::paintEvent(QPaintEvent *event) {
     const QSize device = (QSizeF(area.size()) * devicePixelRatioF()).toSize();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !ScalesByWholeTimes(shown.size(), device));
     painter.drawPixmap(area, shown);
+}
+
+TImageButton::TImageButton(QWidget *parent) : TPicture(parent) { setFocusPolicy(Qt::TabFocus); }
+
+void TImageButton::Press() {
+    if (isEnabled())
+        Q_EMIT Pressed();
+}
+
+void TImageButton::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!presses || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        TPicture::keyPressEvent(event);
+        return;
+    }
+    // A key held down clicks once.
+    if (!event->isAutoRepeat())
+        Press();
+    event->accept();
+}
+
+void TImageButton::paintEvent(QPaintEvent *event) {
+    TPicture::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focus mark is a dotted frame around the picture, as a focused control's.
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace formrun

@@ -30,4 +30,23 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// The image button's control: a picture that, unlike the control library's, takes the focus
+// by Tab, so that a user without a mouse reaches it. Focused, it draws a focus mark; Space
+// and Enter press it, as assistive technology's press action does (Press).
+class TImageButton : public TPicture {
+    Q_OBJECT
+public:
+    explicit TImageButton(QWidget *parent = nullptr);
+
+    // A press from the keyboard or assistive technology: one click, as the mouse's.
+    void Press();
+
+Q_SIGNALS:
+    void Pressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
 } // namespace formrun

@@ -25,8 +25,9 @@ protected:
 
     // Runs PROJECT under the display with BINDINGS; its inspection is written SETTLE
     // milliseconds after the start, when every key below must have landed.
-    void Start(const QByteArray &project, const std::vector<Binding> &bindings, int settle = 7000) {
-        StartOnDisplay(BoundApp(project, bindings), QStringLiteral("Keys"), settle, false);
+    void Start(const QByteArray &project, const std::vector<Binding> &bindings, int settle = 7000,
+               const QMap<QString, QByteArray> &assets = {}) {
+        StartOnDisplay(BoundApp(project, bindings, assets), QStringLiteral("Keys"), settle, false);
     }
 
     // Waits for the engine; the inspection's components by name.
@@ -142,6 +143,29 @@ TEST_F(Keyboard, ArrowsWalkARadioGroupRoundAndRaiseOneClickEach) {
 
     EXPECT_EQ(components.value(QStringLiteral("Group")).value(QStringLiteral("ItemIndex")), QJsonValue(2));
     EXPECT_EQ(LogOf(components), "click,click,click,click,click,click") << "one click per step, none for Tab";
+}
+
+TEST_F(Keyboard, TabReachesAnImageButtonInItemOrderAndSpaceOrEnterClickIt) {
+    ASSERT_FALSE(display_.Name().isEmpty()) << display_.Error().toStdString();
+    // The image button is made after every other item, once its pictures are extracted.
+    const QByteArray project = R"({"header": {"Title": "Keys", "Left": 0, "Top": 0, "Width": 600, "Height": 400, "FormBorder": 2},
+        "items": [
+          {"ItemType": 10, "Name": "Before", "X": 10, "Y": 10, "Width": 100, "Height": 24},
+          {"ItemType": 18, "Name": "Go", "X": 10, "Y": 50, "Width": 30, "Height": 30,
+           "MouseOffLocation": "C:\\off.png", "MouseOnLocation": "C:\\off.png", "MouseDownLocation": "C:\\off.png"},
+          {"ItemType": 10, "Name": "After", "X": 10, "Y": 100, "Width": 100, "Height": 24},
+          {"ItemType": 13, "Name": "Log", "X": 300, "Y": 10, "Width": 200, "Height": 300}]})";
+    Start(project, {{EventSlot::ImageButtonClick, QStringLiteral("Go"), {Log(QStringLiteral("go"))}}}, 7000,
+          {{QStringLiteral("off.png"), PngBytes(30, 30, 0xFF0000)}});
+
+    ClickAt(60, 22);
+    Keys({QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return"), QStringLiteral("Tab")});
+    Type(QStringLiteral("x"));
+    const auto components = Finish();
+
+    EXPECT_EQ(LogOf(components), "go,go") << "one click for Space, one for Enter, none for Tab";
+    EXPECT_EQ(components.value(QStringLiteral("After")).value(QStringLiteral("Text")), QJsonValue(QStringLiteral("x")));
+    EXPECT_EQ(components.value(QStringLiteral("Before")).value(QStringLiteral("Text")), QJsonValue(QString()));
 }
 
 TEST_F(Keyboard, HidingTheFocusedFieldLeavesNoFocus) {
